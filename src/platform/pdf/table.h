@@ -1,0 +1,70 @@
+#pragma once
+// The table model of the flowing PDF writer: rows of cell texts, column widths as
+// percentages of the flow width, optional row heights in points, and ordered style rules
+// over cell ranges (negative indexes count from the end; a later rule wins).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tebrio::pdf {
+
+struct Colour {
+    double r = 0, g = 0, b = 0;  // 0..1
+};
+inline constexpr Colour kLightGrey{0xD3 / 255.0, 0xD3 / 255.0, 0xD3 / 255.0};
+inline constexpr Colour kGrey{0x80 / 255.0, 0x80 / 255.0, 0x80 / 255.0};
+
+struct Cell {
+    int col = 0;
+    int row = 0;
+};
+
+enum class Align { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+struct FontSize {
+    double points;
+};
+struct HAlign {
+    Align align;
+};
+struct VertAlign {
+    VAlign align;
+};
+struct Span {};
+struct Grid {
+    double width;
+    Colour colour;
+};
+
+struct StyleRule {
+    Cell from;
+    Cell to;
+    std::variant<FontSize, HAlign, VertAlign, Span, Grid> effect;
+};
+
+// The rule forms as the card layout writes them ("FONTSIZE", "ALIGN", ...).
+StyleRule font_size(Cell from, Cell to, double points);
+StyleRule align(Cell from, Cell to, const std::string& keyword);   // "LEFT", "CENTER", "RIGHT"
+StyleRule valign(Cell from, Cell to, const std::string& keyword);  // "TOP", "MIDDLE"
+StyleRule span(Cell from, Cell to);
+StyleRule grid(Cell from, Cell to, double width, Colour colour);
+
+using Style = std::vector<StyleRule>;
+
+// Parses "48%" into 48; throws std::invalid_argument on anything else.
+double percent_of(const std::string& width);
+
+struct Table {
+    std::vector<std::vector<std::string>> rows;  // a short row's missing cells are empty
+    std::vector<std::string> col_widths;         // "48%", one per column
+    std::optional<std::vector<double>> row_heights;  // points, one per row, or natural heights
+    std::shared_ptr<const Style> style;          // shared between tables that use the same rules
+};
+
+using TablePtr = std::shared_ptr<const Table>;
+
+}  // namespace tebrio::pdf

@@ -1,0 +1,62 @@
+#include "platform/program_folder.h"
+
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace tebrio {
+namespace {
+
+// Paths are UTF-8 text everywhere in the program; on Windows the native form is UTF-16.
+std::filesystem::path to_path(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string to_text(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+std::string resolved_folder_of(const std::string& file) {
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::canonical(to_path(file), error);
+    if (error) {
+        real = std::filesystem::absolute(to_path(file), error);
+    }
+    return to_text(real.parent_path());
+}
+
+std::string program_folder() {
+#ifdef _WIN32
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return resolved_folder_of(to_text(std::filesystem::path(buffer)));
+#else
+    return resolved_folder_of("/proc/self/exe");
+#endif
+}
+
+bool change_working_folder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::current_path(to_path(folder), error);
+    return !error;
+}
+
+std::string working_folder() {
+    std::error_code error;
+    return to_text(std::filesystem::current_path(error));
+}
+
+}  // namespace tebrio

@@ -1,0 +1,33 @@
+#pragma once
+// The one marker for translatable texts: xgettext extracts every tr("...") call.
+// A translatable text is its own key and is looked up in the installed catalogue at
+// every call, so a text always follows the catalogue in force when it is shown or printed.
+
+#include <fmt/args.h>
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+
+namespace tebrio {
+
+// The catalogue's translation of `key`, or `key` itself when there is none.
+std::string tr(const char* key);
+
+// Installs "locale/messages_<language>.mo" (relative to the working folder) as the
+// process's catalogue; a missing or invalid file leaves an empty catalogue, silently.
+void install_catalogue(const std::string& language);
+
+// Fills a translated format. A broken catalogue entry (a placeholder the values do not
+// fit) must not end a generation: the untranslated format is used for that entry instead.
+template <typename... Args>
+std::string format_translated(const char* key, const Args&... args) {
+    const std::string translated = tr(key);
+    try {
+        return fmt::vformat(translated, fmt::make_format_args(args...));
+    } catch (const fmt::format_error&) {
+        return fmt::vformat(key, fmt::make_format_args(args...));
+    }
+}
+
+}  // namespace tebrio

@@ -1,0 +1,49 @@
+#pragma once
+// The one settings object of a run: about-box texts, program folder, language and
+// platform codes, and the one Database.
+
+#include <memory>
+#include <string>
+
+#include "specific_classes/database/database.h"
+
+namespace tebrio {
+
+class Config {
+public:
+    Config(std::string app_path_folder, std::string platform);
+
+    std::string app_name;
+    std::string app_version;
+    std::string app_description;
+    std::string app_copyright;
+    std::string app_web_site;
+    std::string app_developer;
+    std::string app_license;
+    const std::string app_path_folder;
+    const std::string language = "gl";
+    const std::string platform;
+    Database dbs;
+
+    // Local date "%Y%m%d", time "%H%M%S", and both joined (fourteen digits).
+    static std::string current_date();
+    static std::string current_time();
+    static std::string timestamp();
+    static void sleep(double seconds);
+    void close_dbs();
+};
+
+// The settings that start-up fills in, in their order. The translatable ones are
+// looked up now, once.
+void set_settings_texts(Config& config);
+
+// The platform's path separator, the backslash on Windows.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+inline constexpr const char* kPlatformCode = "win";
+#else
+inline constexpr char kPathSeparator = '/';
+inline constexpr const char* kPlatformCode = "lin";
+#endif
+
+}  // namespace tebrio

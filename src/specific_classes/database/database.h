@@ -1,0 +1,39 @@
+#pragma once
+// Opens the championship database and runs one SELECT at a time on it. Two back ends,
+// chosen by the platform code: "win" goes through ADO and the Jet 4.0 provider, "lin" runs
+// mdbtools' mdb-sql once per statement. Neither lets a failure out: failures are written to
+// the console and come back as a failed SqlResult.
+
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "platform/ado/ado.h"
+#include "specific_classes/database/sql_result.h"
+
+namespace tebrio {
+
+class Database {
+public:
+    // `ado` opens connections for the "win" back end; by default the platform's own
+    // provider (COM on Windows; elsewhere one that always fails to open).
+    explicit Database(std::string platform, std::unique_ptr<AdoProvider> ado = nullptr);
+
+    void connection(const std::string& dbs_path);
+    SqlResult exec_sql(const std::string& sql);
+    SqlResult exec_sql_win(const std::string& sql);
+    SqlResult exec_sql_lin(const std::string& sql);
+    void close();
+
+    const std::string platform;
+    // Nothing before the first connection; the open ADO connection on "win" (nothing after a
+    // failed opening); the database path on "lin".
+    std::variant<std::monostate, std::unique_ptr<AdoConnection>, std::string> conexion;
+    std::string jet_user = "Admin";  // the Jet engine's default account
+    std::string jet_password;
+
+private:
+    std::unique_ptr<AdoProvider> ado_;
+};
+
+}  // namespace tebrio

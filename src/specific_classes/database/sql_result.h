@@ -1,0 +1,31 @@
+#pragma once
+// The result of one statement: its rows, or the failure that stopped it.
+
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "specific_classes/database/value.h"
+
+namespace tebrio {
+
+struct SqlFailure {
+    std::string kind;    // what went wrong, as written after "Error no contemplado: "
+    std::string detail;  // what the back end said about it (mdb-sql's standard error), may be empty
+};
+
+class SqlResult {
+public:
+    SqlResult(Rows rows) : v_(std::move(rows)) {}           // NOLINT: implicit by design
+    SqlResult(SqlFailure failure) : v_(std::move(failure)) {}  // NOLINT
+
+    bool ok() const { return std::holds_alternative<Rows>(v_); }
+    const Rows& rows() const { return std::get<Rows>(v_); }
+    Rows& rows() { return std::get<Rows>(v_); }
+    const SqlFailure& failure() const { return std::get<SqlFailure>(v_); }
+
+private:
+    std::variant<Rows, SqlFailure> v_;
+};
+
+}  // namespace tebrio

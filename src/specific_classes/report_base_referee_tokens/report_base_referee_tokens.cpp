@@ -1,0 +1,1 @@
+#include "specific_classes/report_base_referee_tokens/report_base_referee_tokens.h"
