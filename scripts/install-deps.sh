@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Tebrio needs.
+# Uses sudo when not run as root.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config gettext clang-format
+  # libraries
+  libwxgtk3.2-dev libcairo2-dev libfreetype-dev libfmt-dev libpng-dev
+  # run time: the database reader and the report font
+  mdbtools fonts-open-sans
+  # tests: PDF read-back, a virtual display, the desktop session bus
+  libgtest-dev libgmock-dev googletest poppler-utils libpoppler-cpp-dev
+  xvfb xauth dbus dbus-x11 at-spi2-core xdotool
+  # benchmarks, sanitizers and fuzzing, the Windows compile check
+  libbenchmark-dev hyperfine time clang libclang-rt-14-dev g++-mingw-w64-x86-64
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

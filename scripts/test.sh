@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what Tebrio needs, builds it and runs the whole test suite; exits non-zero on
+# any failure. GUI tests run on a virtual display with their own session bus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
+run_suite() {  # <build dir> [cmake options...]
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja -DTEBRIO_BUILD_TESTS=ON "$@"
+  cmake --build "$dir" -j "$jobs"
+  GDK_BACKEND=x11 NO_AT_BRIDGE=1 dbus-run-session -- \
+    xvfb-run -a -s '-screen 0 1600x1200x24' \
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+echo "== build and tests"
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== Windows sources compile check"
+scripts/check-windows-build.sh
