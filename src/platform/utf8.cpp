@@ -68,4 +68,43 @@ std::string_view utf8_prefix(std::string_view text, std::size_t count) {
     return text;
 }
 
+std::u32string utf8_decode(std::string_view text) {
+    std::u32string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<std::uint8_t>(text[i]);
+        const std::size_t extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+        char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (std::size_t k = 1; k <= extra && i + k < text.size(); ++k) {
+            code = (code << 6) | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
+        }
+        decoded.push_back(code);
+        i += extra + 1;
+    }
+    return decoded;
+}
+
+std::string utf8_encode(std::u32string_view code_points) {
+    std::string encoded;
+    encoded.reserve(code_points.size());
+    for (const char32_t c : code_points) {
+        if (c < 0x80) {
+            encoded.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            encoded.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            encoded.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            encoded.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            encoded.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            encoded.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            encoded.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            encoded.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            encoded.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            encoded.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return encoded;
+}
+
 }  // namespace tebrio

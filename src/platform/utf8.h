@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tebrio {
@@ -13,5 +14,9 @@ std::size_t utf8_length(std::string_view text);
 
 // The first `count` characters of valid UTF-8 text (all of it when it is shorter).
 std::string_view utf8_prefix(std::string_view text, std::size_t count);
+
+// Code points of valid UTF-8 text, and back.
+std::u32string utf8_decode(std::string_view text);
+std::string utf8_encode(std::u32string_view code_points);
 
 }  // namespace tebrio

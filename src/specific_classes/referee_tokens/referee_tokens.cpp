@@ -1,11 +1,63 @@
 #include "specific_classes/referee_tokens/referee_tokens.h"
 
-#include "specific_classes/generation_error.h"
+#include <algorithm>
+#include <tuple>
+
+#include "specific_classes/config.h"
+#include "specific_classes/referee_tokens/card_sheet.h"
+#include "specific_classes/referee_tokens/collection_loader.h"
 
 namespace tebrio {
+namespace {
 
-void RefereeTokens::report(const std::string&, const std::string&, int, int, int) {
-    throw GenerationError("the token collection is not built yet");
+bool meets_phase(const Event& event, int phase) {
+    switch (phase) {
+        case 1:
+            return event.phase_id == 1;
+        case 2:
+            return event.phase_id == 2;
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+std::vector<Token> RefereeTokens::sort(const std::vector<Token>& values) const {
+    std::vector<Token> sorted = values;
+    if (sort_order == 1) {
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Token& a, const Token& b) {
+            return std::tie(a.event->order, a.event->phase_order, a.unit, a.lane) <
+                   std::tie(b.event->order, b.event->phase_order, b.unit, b.lane);
+        });
+    } else {
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Token& a, const Token& b) {
+            return std::tie(a.lane, a.event->order, a.event->phase_order, a.unit) <
+                   std::tie(b.lane, b.event->order, b.event->phase_order, b.unit);
+        });
+    }
+    return sorted;
+}
+
+Collection RefereeTokens::collect(const std::string& dbs_path, int from_event, int to_event, int phase) {
+    CollectionLoader loader(config.dbs, dbs_path);
+    Collection collection = loader.load();
+    const std::vector<Token> ordered = sort(collection.tokens);
+    std::vector<Token> selected;
+    selected.reserve(ordered.size());
+    std::copy_if(ordered.begin(), ordered.end(), std::back_inserter(selected), [&](const Token& token) {
+        return token.event->order >= from_event && token.event->order <= to_event &&
+               meets_phase(*token.event, phase);
+    });
+    collection.tokens = std::move(selected);
+    loader.check_printable(collection);
+    return collection;
+}
+
+void RefereeTokens::report(const std::string& dbs_path, const std::string& report_path, int from_event,
+                           int to_event, int phase) {
+    const Collection collection = collect(dbs_path, from_event, to_event, phase);
+    write_card_sheets(config, collection.header, collection.tokens, report_path);
 }
 
 }  // namespace tebrio

@@ -1,12 +1,34 @@
 #pragma once
 // One generation of referee's tokens: read the five tables, build and join the records,
-// order and select the tokens, and lay them out as card sheets in the PDF.
+// order and select the tokens, and hand them to the card sheet layout, which writes the PDF.
 
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "specific_classes/database/value.h"
+#include "specific_classes/referee_tokens/records.h"
 
 namespace tebrio {
 
 class Config;
+
+// The championship's description and venue; absent when the table has no row.
+struct ChampionshipHeader {
+    bool present = false;
+    Value description;
+    Value venue;
+};
+
+// The working data of one generation. The maps own the records that the tokens refer to.
+struct Collection {
+    ChampionshipHeader header;
+    std::unordered_map<Value, std::unique_ptr<const Club>, ValueHash> clubs;
+    std::unordered_map<Value, std::unique_ptr<const Person>, ValueHash> persons;
+    std::unordered_map<std::string, std::unique_ptr<const Event>> events;
+    std::vector<Token> tokens;  // the selected tokens, in their final order
+};
 
 class RefereeTokens {
 public:
@@ -16,6 +38,12 @@ public:
     // for the user, when the generation cannot be completed; nothing is written then.
     void report(const std::string& dbs_path, const std::string& report_path, int from_event,
                 int to_event, int phase);
+
+    // Everything `report` does before the layout: read, join, order and select.
+    Collection collect(const std::string& dbs_path, int from_event, int to_event, int phase);
+
+    // The tokens in the order of `sort_order`; `values` is left as it was.
+    std::vector<Token> sort(const std::vector<Token>& values) const;
 
     Config& config;
     int sort_order = 0;  // 0 by lane, 1 by event

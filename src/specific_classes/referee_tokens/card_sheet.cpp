@@ -1,0 +1,210 @@
+#include "specific_classes/referee_tokens/card_sheet.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+#include "platform/translate.h"
+#include "specific_classes/generation_error.h"
+#include "specific_classes/referee_tokens/title_case.h"
+#include "specific_classes/report_base_referee_tokens/report_base_referee_tokens.h"
+
+namespace tebrio {
+namespace {
+
+constexpr double kMm = 72.0 / 25.4;
+
+using pdf::Cell;
+using Rows = std::vector<std::vector<std::string>>;
+
+std::shared_ptr<const pdf::Style> share(pdf::Style style) {
+    return std::make_shared<const pdf::Style>(std::move(style));
+}
+
+pdf::Style text_style(double size) {
+    return {pdf::font_size({0, 0}, {-1, -1}, size), pdf::align({0, 0}, {-1, -1}, "LEFT"),
+            pdf::valign({0, 0}, {-1, -1}, "TOP")};
+}
+
+pdf::TablePtr make_table(Rows rows, std::vector<std::string> widths, std::vector<double> heights_mm,
+                         std::shared_ptr<const pdf::Style> style) {
+    std::optional<std::vector<double>> heights;
+    if (!heights_mm.empty()) {
+        heights.emplace();
+        for (const double mm : heights_mm) {
+            heights->push_back(mm * kMm);
+        }
+    }
+    return std::make_shared<const pdf::Table>(
+        pdf::Table{std::move(rows), std::move(widths), std::move(heights), std::move(style)});
+}
+
+pdf::TablePtr heading_table(const std::string& championship_line) {
+    return make_table({{championship_line, "", championship_line}}, {"48%", "4%", "48%"}, {7},
+                      share(text_style(10)));
+}
+
+pdf::TablePtr splits_table() {
+    Rows rows;
+    const std::string log = tr("SPLITS LOG");
+    rows.push_back({log, "", "", "", log, "", ""});
+    for (int r = 1; r <= 10; ++r) {
+        const std::string a = fmt::format("{}:", 50 * r);
+        const std::string b = fmt::format("{}:", 500 + 50 * r);
+        const std::string c = fmt::format("{}:", 1000 + 50 * r);
+        rows.push_back({a, b, c, "", a, b, c});
+    }
+    const std::string end = tr("RECORDING END TIMES");
+    rows.push_back({end, "", "", "", end, "", ""});
+    const std::string c1 = tr("CHRONO 1");
+    const std::string c2 = tr("CHRONO 2");
+    const std::string c3 = tr("CHRONO 3");
+    rows.push_back({c1, c2, c3, "", c1, c2, c3});
+    rows.push_back({"", "", "", "", "", "", ""});
+    const pdf::Colour grey = pdf::kLightGrey;
+    return make_table(std::move(rows), {"16%", "16%", "16%", "4%", "16%", "16%", "16%"},
+                      {6, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 6, 5, 5},
+                      share({
+                          pdf::font_size({0, 0}, {-1, -1}, 10),
+                          pdf::align({0, 0}, {-1, 0}, "CENTER"),
+                          pdf::span({0, 0}, {2, 0}),
+                          pdf::span({4, 0}, {-1, 0}),
+                          pdf::grid({0, 1}, {2, 10}, 0.5, grey),
+                          pdf::grid({4, 1}, {-1, 10}, 0.5, grey),
+                          pdf::font_size({0, 1}, {-1, 10}, 9),
+                          pdf::align({0, 11}, {-1, -1}, "CENTER"),
+                          pdf::span({0, 11}, {2, 11}),
+                          pdf::span({4, 11}, {-1, 11}),
+                          pdf::grid({0, 12}, {2, 13}, 0.5, grey),
+                          pdf::grid({4, 12}, {-1, 13}, 0.5, grey),
+                          pdf::valign({0, 0}, {-1, -1}, "MIDDLE"),
+                      }));
+}
+
+pdf::TablePtr end_time_table() {
+    const std::vector<std::string> labels = {tr("END TIME DEFINITIVE"), tr("Arrival"), tr("Clasific."),
+                                             tr("Points")};
+    Rows rows = {{labels[0], labels[1], labels[2], labels[3], "", labels[0], labels[1], labels[2], labels[3]},
+                 {"", "", "", "", "", "", "", "", ""}};
+    const pdf::Colour grey = pdf::kLightGrey;
+    return make_table(std::move(rows), {"24%", "8%", "8%", "8%", "4%", "24%", "8%", "8%", "8%"}, {},
+                      share({
+                          pdf::font_size({0, 0}, {-1, -1}, 10),
+                          pdf::align({0, 0}, {-1, -1}, "CENTER"),
+                          pdf::grid({0, 1}, {3, 1}, 0.5, grey),
+                          pdf::grid({5, 1}, {-1, 1}, 0.5, grey),
+                      }));
+}
+
+// The tables and style lists that every pair block of one generation shares.
+class PairBlockMaker {
+public:
+    explicit PairBlockMaker(const std::string& championship_line)
+        : heading_(heading_table(championship_line)),
+          splits_(splits_table()),
+          end_times_(end_time_table()),
+          event_style_(share(text_style(10))),
+          swimmer_style_(share(text_style(9))),
+          signature_style_(share({
+              pdf::font_size({0, 0}, {-1, -1}, 9),
+              pdf::align({0, 0}, {-1, -1}, "CENTER"),
+              pdf::align({0, 0}, {-1, 0}, "LEFT"),
+              pdf::align({1, 0}, {1, 0}, "RIGHT"),
+              pdf::align({4, 0}, {4, 0}, "RIGHT"),
+              pdf::span({0, 2}, {1, 2}),
+              pdf::span({3, 2}, {-1, 2}),
+              pdf::valign({0, 0}, {-1, -1}, "TOP"),
+          })),
+          timekeeper_(tr("Signature timekeeper")),
+          secretary_(tr("Sinature secretary desk")) {}
+
+    void insert(ReportBaseRefereeTokens& document, const CardTexts& left, const CardTexts& right) const {
+        document.insert_table(heading_);
+        document.insert_table(make_table({{left.event_line, "", "", right.event_line, ""},
+                                          {left.unit_line, left.lane_line, "", right.unit_line, right.lane_line}},
+                                         {"15%", "33%", "4%", "15%", "33%"}, {5, 7}, event_style_));
+        document.insert_table(make_table({{left.swimmer_line, "", right.swimmer_line},
+                                          {left.club_line, "", right.club_line}},
+                                         {"48%", "4%", "48%"}, {5, 6}, swimmer_style_));
+        document.insert_table(splits_);
+        document.insert_table(end_times_);
+        document.insert_table(make_table({{timekeeper_, secretary_, "", timekeeper_, secretary_},
+                                          {"", "", "", "", ""},
+                                          {left.date_line, "", "", right.date_line, ""}},
+                                         {"24%", "24%", "4%", "24%", "24%"}, {6, 8, 5}, signature_style_));
+    }
+
+private:
+    const pdf::TablePtr heading_;
+    const pdf::TablePtr splits_;
+    const pdf::TablePtr end_times_;
+    const std::shared_ptr<const pdf::Style> event_style_;
+    const std::shared_ptr<const pdf::Style> swimmer_style_;
+    const std::shared_ptr<const pdf::Style> signature_style_;
+    const std::string timekeeper_;
+    const std::string secretary_;
+};
+
+pdf::TablePtr spacer_table() {
+    return make_table({{" "}}, {"100%"}, {15}, share({}));
+}
+
+}  // namespace
+
+CardTexts card_texts(const Token& token, const std::string& venue) {
+    const Event& event = *token.event;
+    const Person& person = *token.person;
+    const std::optional<int> day = event.day();
+    return {
+        fmt::format("{} ({})", event.event_desc(), event.phase_desc()),
+        format_translated("UNIT: {}", token.unit),
+        format_translated("LANE: {}", token.lane),
+        fmt::format("{} {} ({})", person.person_id.text_form(), person.full_name(),
+                    person.year_of_birth.text_form()),
+        fmt::format("{} {}", person.club.club_id.text_form(), person.club.short_desc.text_form()),
+        format_translated("{venue} on {month} {day}, {year}", fmt::arg("venue", venue),
+                          fmt::arg("month", event.month_text()),
+                          fmt::arg("day", day ? std::to_string(*day) : std::string()),
+                          fmt::arg("year", event.year())),
+    };
+}
+
+CardTexts blank_card_texts() {
+    const std::string none;
+    return {
+        fmt::format("{} ({})", none, none),
+        format_translated("UNIT: {}", none),
+        format_translated("LANE: {}", none),
+        fmt::format("{} {} ({})", none, none, none),
+        fmt::format("{} {}", none, none),
+        none,
+    };
+}
+
+void write_card_sheets(const Config& config, const ChampionshipHeader& header,
+                       const std::vector<Token>& tokens, const std::string& report_path) {
+    ReportBaseRefereeTokens document(config, report_path, "portrait");
+    const std::string venue = title_case(header.venue.text_form());
+    const PairBlockMaker pair_block(header.description.text_form());
+    const pdf::TablePtr spacer = spacer_table();
+    const CardTexts blank = blank_card_texts();
+    try {
+        for (std::size_t x = 0; x < tokens.size(); x += 2) {
+            if (x > 0 && x % 4 == 0) {
+                document.insert_page_break();
+            }
+            const CardTexts left = card_texts(tokens[x], venue);
+            const CardTexts right = x + 1 < tokens.size() ? card_texts(tokens[x + 1], venue) : blank;
+            pair_block.insert(document, left, right);
+            if (x % 4 == 0) {
+                document.insert_table(spacer);
+            }
+        }
+    } catch (const std::domain_error& fault) {
+        // The collection checks every selected token first, so this is a last guard only.
+        throw GenerationError(fault.what());
+    }
+    document.build_file();
+}
+
+}  // namespace tebrio

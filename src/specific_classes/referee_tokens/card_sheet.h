@@ -1,0 +1,31 @@
+#pragma once
+// The card sheets: tokens two at a time as card pairs of six tables each, a spacer after
+// each page's first pair block and a page break before every fifth, ninth ... card.
+
+#include <string>
+#include <vector>
+
+#include "specific_classes/referee_tokens/referee_tokens.h"
+
+namespace tebrio {
+
+// The texts that differ from card to card.
+struct CardTexts {
+    std::string event_line;
+    std::string unit_line;
+    std::string lane_line;
+    std::string swimmer_line;
+    std::string club_line;
+    std::string date_line;
+};
+
+// The texts of the card of `token`; `venue` is the championship's venue as it is printed.
+CardTexts card_texts(const Token& token, const std::string& venue);
+// The texts of the blank right card of an odd last token.
+CardTexts blank_card_texts();
+
+// Lays the tokens out as card sheets and writes the PDF `report_path`. Throws GenerationError.
+void write_card_sheets(const Config& config, const ChampionshipHeader& header,
+                       const std::vector<Token>& tokens, const std::string& report_path);
+
+}  // namespace tebrio

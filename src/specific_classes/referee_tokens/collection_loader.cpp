@@ -1,0 +1,172 @@
+#include "specific_classes/referee_tokens/collection_loader.h"
+
+#include <fmt/format.h>
+
+#include "specific_classes/database/database.h"
+#include "specific_classes/database/mdb_datetime.h"
+#include "specific_classes/database/statements.h"
+#include "specific_classes/generation_error.h"
+
+namespace tebrio {
+namespace {
+
+std::string event_code(const Row& row) {
+    return fmt::format("{}.{}.{}.{}", row[0].text_form(), row[1].text_form(), row[2].text_form(),
+                       row[3].text_form());
+}
+
+// The whole number in `value`, or the end of the generation naming where it stood.
+std::int64_t whole_number(const Value& value, const std::string& where, const char* column) {
+    if (const auto number = value.to_int()) {
+        return *number;
+    }
+    if (value.is_null()) {
+        throw GenerationError(fmt::format("{}: {} is empty, where a whole number is expected", where, column));
+    }
+    throw GenerationError(
+        fmt::format("{}: {} \"{}\" is not a whole number", where, column, value.text_form()));
+}
+
+// startdate as DD/MM/YYYY text. mdb-sql prints a date/time column month first with a
+// two-digit year ("03/04/17 00:00:00"); that form is turned round so the card gets the
+// right day and month. A text column is taken as it stands.
+std::string start_date(const Value& value) {
+    if (!value.is_text()) {
+        return value.text_form();
+    }
+    if (auto normalised = normalise_mdb_datetime(value.text_form())) {
+        return *normalised;
+    }
+    return value.text_form();
+}
+
+}  // namespace
+
+Rows CollectionLoader::read(const char* table, const char* sql, std::size_t columns) {
+    SqlResult result = dbs_.exec_sql(sql);
+    if (!result.ok()) {
+        const SqlFailure& failure = result.failure();
+        std::string message = fmt::format("Cannot read the table {} of {}: {}", table, dbs_path_, failure.kind);
+        if (!failure.detail.empty()) {
+            message += fmt::format(" ({})", failure.detail);
+        }
+        throw GenerationError(message);
+    }
+    Rows rows = std::move(result.rows());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].size() != columns) {
+            throw GenerationError(fmt::format(
+                "{} row {}: {} values where {} are read; a value holding \"|\" or a line break "
+                "shifts the values of its row (the row begins \"{}\")",
+                table, i + 1, rows[i].size(), columns, rows[i].empty() ? "" : rows[i][0].text_form()));
+        }
+    }
+    return rows;
+}
+
+void CollectionLoader::load_championship(Collection& collection) {
+    for (const Row& row : read("championship", statements::kChampionship, 2)) {
+        collection.header = {true, row[0], row[1]};
+    }
+}
+
+void CollectionLoader::load_clubs(Collection& collection) {
+    for (const Row& row : read("clubdesc", statements::kClubdesc, 2)) {
+        collection.clubs.insert_or_assign(row[0], std::make_unique<const Club>(Club{row[0], row[1]}));
+    }
+}
+
+void CollectionLoader::load_persons(Collection& collection) {
+    const Rows rows = read("register", statements::kRegister, 7);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const std::string where = fmt::format("register row {} (registerid {})", i + 1, row[0].text_form());
+        const auto club = collection.clubs.find(row[5]);
+        if (club == collection.clubs.end()) {
+            throw GenerationError(
+                fmt::format("{}: club \"{}\" is not in clubdesc", where, row[5].text_form()));
+        }
+        auto person = std::make_unique<const Person>(Person{row[1], row[3].text_form(), row[2].text_form(),
+                                                            row[4], *club->second, row[6]});
+        // A null name cannot be printed; it matters only when the swimmer has a card.
+        const char* null_name = row[2].is_null() ? "familyname" : row[3].is_null() ? "givenname" : nullptr;
+        if (null_name != nullptr) {
+            null_names_[person.get()] = fmt::format("{}: {} is empty (null)", where, null_name);
+        }
+        const auto [slot, inserted] = collection.persons.try_emplace(row[0]);
+        if (!inserted) {
+            null_names_.erase(slot->second.get());
+        }
+        slot->second = std::move(person);
+    }
+}
+
+void CollectionLoader::load_events(Collection& collection) {
+    const Rows rows = read("phase", statements::kPhase, 7);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const std::string code = event_code(row);
+        const std::string where = fmt::format("phase row {} (event {})", i + 1, code);
+        auto event = std::make_unique<const Event>(Event{row[0].text_form(), row[1].text_form(), row[2],
+                                                         whole_number(row[3], where, "phasecode"),
+                                                         whole_number(row[4], where, "phaseorder"),
+                                                         whole_number(row[5], where, "sessionorder"),
+                                                         start_date(row[6])});
+        const auto [slot, inserted] = collection.events.try_emplace(code);
+        if (!inserted) {
+            event_places_.erase(slot->second.get());
+        }
+        event_places_[event.get()] = where;
+        slot->second = std::move(event);
+    }
+}
+
+void CollectionLoader::load_tokens(Collection& collection) {
+    const Rows rows = read("result", statements::kResult, 7);
+    collection.tokens.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const std::string where = fmt::format("result row {}", i + 1);
+        const std::string code = event_code(row);
+        const auto event = collection.events.find(code);
+        if (event == collection.events.end()) {
+            throw GenerationError(fmt::format("{}: event {} is not in phase", where, code));
+        }
+        const auto person = collection.persons.find(row[4]);
+        if (person == collection.persons.end()) {
+            throw GenerationError(
+                fmt::format("{}: registration {} is not in register", where, row[4].text_form()));
+        }
+        collection.tokens.push_back(Token{event->second.get(), person->second.get(),
+                                          whole_number(row[5], where, "unitcode"),
+                                          whole_number(row[6], where, "lane")});
+    }
+}
+
+Collection CollectionLoader::load() {
+    dbs_.connection(dbs_path_);
+    Collection collection;
+    load_championship(collection);
+    load_clubs(collection);
+    load_persons(collection);
+    load_events(collection);
+    load_tokens(collection);
+    return collection;
+}
+
+void CollectionLoader::check_printable(const Collection& collection) const {
+    if (!collection.tokens.empty() && !collection.header.present) {
+        throw GenerationError(
+            "championship: the table has no row, so the cards would have no title and no venue");
+    }
+    for (const Token& token : collection.tokens) {
+        if (const auto fault = event_fault(*token.event)) {
+            throw GenerationError(fmt::format("{}: {}", event_places_.at(token.event), *fault));
+        }
+        if (const auto null_name = null_names_.find(token.person); null_name != null_names_.end()) {
+            throw GenerationError(null_name->second);
+        }
+    }
+}
+
+}  // namespace tebrio

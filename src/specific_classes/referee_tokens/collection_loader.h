@@ -1,0 +1,41 @@
+#pragma once
+// Reads the five tables of one championship database into a Collection, in their fixed
+// order, joining the records on their keys. Every row that cannot be used ends the
+// generation with a message naming the table, the row and the value.
+
+#include <string>
+
+#include "specific_classes/referee_tokens/referee_tokens.h"
+
+namespace tebrio {
+
+class Database;
+
+class CollectionLoader {
+public:
+    CollectionLoader(Database& dbs, std::string dbs_path) : dbs_(dbs), dbs_path_(std::move(dbs_path)) {}
+
+    // Connects and loads the championship header, the three maps and every token, in load
+    // order. Throws GenerationError.
+    Collection load();
+
+    // Checks that every token of `tokens` can be printed; throws GenerationError naming the
+    // first one that cannot.
+    void check_printable(const Collection& collection) const;
+
+private:
+    Rows read(const char* table, const char* sql, std::size_t columns);
+    void load_championship(Collection& collection);
+    void load_clubs(Collection& collection);
+    void load_persons(Collection& collection);
+    void load_events(Collection& collection);
+    void load_tokens(Collection& collection);
+
+    Database& dbs_;
+    const std::string dbs_path_;
+    // Where each record came from, for the messages of check_printable.
+    std::unordered_map<const Event*, std::string> event_places_;
+    std::unordered_map<const Person*, std::string> null_names_;
+};
+
+}  // namespace tebrio
