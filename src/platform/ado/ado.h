@@ -13,12 +13,12 @@ namespace tebrio {
 
 // Any failure inside ADO, with the kind of failure as its message.
 class AdoError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class AdoConnection {
-public:
+  public:
     virtual ~AdoConnection() = default;
     // Cursor, execute, fetch all, close the cursor. Throws AdoError.
     virtual Rows execute(const std::string& sql) = 0;
@@ -26,7 +26,7 @@ public:
 };
 
 class AdoProvider {
-public:
+  public:
     virtual ~AdoProvider() = default;
     // Throws AdoError when the connection cannot be opened.
     virtual std::unique_ptr<AdoConnection> open(const std::string& connection_string) = 0;

@@ -1,15 +1,78 @@
 #include "specific_classes/database/database.h"
 
+#include <exception>
+
+#include "specific_classes/database/console_failure.h"
+#include "specific_classes/database/mdb_sql_query.h"
+
 namespace tebrio {
+namespace {
 
-// Placeholder until the back ends land.
+constexpr const char* kNoConnection = "no database connection";
+
+}  // namespace
+
 Database::Database(std::string platform_, std::unique_ptr<AdoProvider> ado)
-    : platform(std::move(platform_)), ado_(std::move(ado)) {}
+    : platform(std::move(platform_)), ado_(ado ? std::move(ado) : make_platform_ado_provider()) {}
 
-void Database::connection(const std::string& dbs_path) { conexion = dbs_path; }
-SqlResult Database::exec_sql(const std::string& sql) { return exec_sql_lin(sql); }
-SqlResult Database::exec_sql_win(const std::string&) { return SqlFailure{"not built", ""}; }
-SqlResult Database::exec_sql_lin(const std::string&) { return SqlFailure{"not built", ""}; }
-void Database::close() {}
+std::string Database::connection_string(const std::string& dbs_path) const {
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dbs_path + ";User Id=" + jet_user +
+           ";Password=" + jet_password + ";";
+}
+
+void Database::connection(const std::string& dbs_path) {
+    if (platform != "win") {
+        conexion = dbs_path;
+        return;
+    }
+    // The previous connection goes first, so that a failed opening leaves none behind.
+    conexion = std::monostate{};
+    try {
+        std::unique_ptr<AdoConnection> opened = ado_->open(connection_string(dbs_path));
+        if (!opened) {
+            throw AdoError("the ADO provider gave no connection");
+        }
+        conexion = std::move(opened);
+    } catch (const std::exception& error) {
+        write_failure_line(error.what());
+    }
+}
+
+SqlResult Database::exec_sql(const std::string& sql) {
+    return platform == "win" ? exec_sql_win(sql) : exec_sql_lin(sql);
+}
+
+SqlResult Database::exec_sql_win(const std::string& sql) {
+    auto* const held = std::get_if<std::unique_ptr<AdoConnection>>(&conexion);
+    if (held == nullptr || !*held) {
+        return statement_failed(kNoConnection, "", sql);
+    }
+    try {
+        return (*held)->execute(sql);
+    } catch (const std::exception& error) {
+        return statement_failed(error.what(), "", sql);
+    }
+}
+
+SqlResult Database::exec_sql_lin(const std::string& sql) {
+    const auto* const path = std::get_if<std::string>(&conexion);
+    if (path == nullptr) {
+        return statement_failed(kNoConnection, "", sql);
+    }
+    return query_mdb_sql(*path, sql);
+}
+
+void Database::close() {
+    auto* const held = std::get_if<std::unique_ptr<AdoConnection>>(&conexion);
+    if (held == nullptr || !*held) {
+        return;
+    }
+    try {
+        (*held)->close();
+    } catch (const std::exception& error) {
+        write_failure_line(error.what());
+    }
+    conexion = std::monostate{};
+}
 
 }  // namespace tebrio

@@ -14,16 +14,21 @@
 namespace tebrio {
 
 class Database {
-public:
+  public:
     // `ado` opens connections for the "win" back end; by default the platform's own
-    // provider (COM on Windows; elsewhere one that always fails to open).
+    // provider (COM on Windows; elsewhere one that always fails to open). Any platform code
+    // other than "win" selects the mdb-sql back end.
     explicit Database(std::string platform, std::unique_ptr<AdoProvider> ado = nullptr);
 
     void connection(const std::string& dbs_path);
     SqlResult exec_sql(const std::string& sql);
     SqlResult exec_sql_win(const std::string& sql);
     SqlResult exec_sql_lin(const std::string& sql);
+    // Closes and drops the ADO connection; the mdb-sql back end holds nothing open.
     void close();
+
+    // The ADO connection string for `dbs_path` with this object's account.
+    std::string connection_string(const std::string& dbs_path) const;
 
     const std::string platform;
     // Nothing before the first connection; the open ADO connection on "win" (nothing after a
@@ -32,7 +37,7 @@ public:
     std::string jet_user = "Admin";  // the Jet engine's default account
     std::string jet_password;
 
-private:
+  private:
     std::unique_ptr<AdoProvider> ado_;
 };
 

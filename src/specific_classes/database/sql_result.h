@@ -15,8 +15,8 @@ struct SqlFailure {
 };
 
 class SqlResult {
-public:
-    SqlResult(Rows rows) : v_(std::move(rows)) {}           // NOLINT: implicit by design
+  public:
+    SqlResult(Rows rows) : v_(std::move(rows)) {}              // NOLINT: implicit by design
     SqlResult(SqlFailure failure) : v_(std::move(failure)) {}  // NOLINT
 
     bool ok() const { return std::holds_alternative<Rows>(v_); }
@@ -24,7 +24,7 @@ public:
     Rows& rows() { return std::get<Rows>(v_); }
     const SqlFailure& failure() const { return std::get<SqlFailure>(v_); }
 
-private:
+  private:
     std::variant<Rows, SqlFailure> v_;
 };
 

@@ -5,14 +5,20 @@
 
 namespace tebrio::statements {
 
-inline constexpr const char* kChampionship = "\nselect champdesc, location\nfrom championship ";
-inline constexpr const char* kClubdesc = "\nselect clubcode, mediumdesc\nfrom clubdesc ";
+inline constexpr const char* kChampionship =
+    "\nselect champdesc, location\n"
+    "from championship ";
+inline constexpr const char* kClubdesc =
+    "\nselect clubcode, mediumdesc\n"
+    "from clubdesc ";
 inline constexpr const char* kRegister =
-    "\nselect registerid, license, familyname, givenname, gender, clubcode,\nyearofbirth from register ";
+    "\nselect registerid, license, familyname, givenname, gender, clubcode,\n"
+    "yearofbirth from register ";
 inline constexpr const char* kPhase =
-    "\nselect gendercode, eventcode, categorycode, phasecode, phaseorder,\nsessionorder, startdate from "
-    "phase ";
+    "\nselect gendercode, eventcode, categorycode, phasecode, phaseorder,\n"
+    "sessionorder, startdate from phase ";
 inline constexpr const char* kResult =
-    "\nselect gendercode, eventcode,categorycode, phasecode, registerid, unitcode,\nlane from result";
+    "\nselect gendercode, eventcode,categorycode, phasecode, registerid, unitcode,\n"
+    "lane from result";
 
 }  // namespace tebrio::statements

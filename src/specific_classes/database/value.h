@@ -12,11 +12,11 @@
 namespace tebrio {
 
 class Value {
-public:
+  public:
     Value() = default;
-    Value(std::int64_t number) : v_(number) {}                // NOLINT: implicit by design
-    Value(std::string text) : v_(std::move(text)) {}          // NOLINT
-    Value(const char* text) : v_(std::string(text)) {}        // NOLINT
+    Value(std::int64_t number) : v_(number) {}          // NOLINT: implicit by design
+    Value(std::string text) : v_(std::move(text)) {}    // NOLINT
+    Value(const char* text) : v_(std::string(text)) {}  // NOLINT
 
     bool is_null() const { return std::holds_alternative<std::monostate>(v_); }
     bool is_integer() const { return std::holds_alternative<std::int64_t>(v_); }
@@ -30,9 +30,11 @@ public:
     std::optional<std::int64_t> to_int() const;
 
     friend bool operator==(const Value&, const Value&) = default;
-    std::size_t hash() const { return std::hash<std::variant<std::monostate, std::int64_t, std::string>>{}(v_); }
+    std::size_t hash() const {
+        return std::hash<std::variant<std::monostate, std::int64_t, std::string>>{}(v_);
+    }
 
-private:
+  private:
     std::variant<std::monostate, std::int64_t, std::string> v_;
 };
 

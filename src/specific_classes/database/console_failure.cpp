@@ -1,0 +1,29 @@
+#include "specific_classes/database/console_failure.h"
+
+#include <cstdio>
+
+namespace tebrio {
+namespace {
+
+// Each text is followed by one more blank before what it introduces.
+void write_line(const char* text, const std::string& what) {
+    std::fputs(text, stdout);
+    std::fputc(' ', stdout);
+    std::fwrite(what.data(), 1, what.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void write_failure_line(const std::string& kind) {
+    write_line("Error no contemplado: ", kind);
+}
+
+SqlFailure statement_failed(std::string kind, std::string detail, const std::string& sql) {
+    write_failure_line(kind);
+    write_line("Erro ao executar: ", sql);
+    return SqlFailure{std::move(kind), std::move(detail)};
+}
+
+}  // namespace tebrio
