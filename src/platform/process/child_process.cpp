@@ -52,7 +52,21 @@ class SpawnFileActions {
             throw ProcessStartError("cannot prepare the child's files", error);
         }
     }
-    const posix_spawn_file_actions_t* get() const { return &actions_; }
+    // Descriptors that other parts of the program (or whoever started it) left inheritable
+    // are none of the child's business.
+    void close_from(int first) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+        if (const int error = posix_spawn_file_actions_addclosefrom_np(&actions_, first);
+            error != 0) {
+            throw ProcessStartError("cannot prepare the child's files", error);
+        }
+#else
+        (void)first;
+#endif
+    }
+    const posix_spawn_file_actions_t* get() const {
+        return &actions_;
+    }
 
   private:
     posix_spawn_file_actions_t actions_;
@@ -247,6 +261,7 @@ ProcessOutput run_process(const std::vector<std::string>& argv, std::string_view
     actions.dup2(input_pipe.read_end.get(), STDIN_FILENO);
     actions.dup2(output_pipe.write_end.get(), STDOUT_FILENO);
     actions.dup2(errors_pipe.write_end.get(), STDERR_FILENO);
+    actions.close_from(STDERR_FILENO + 1);
     const SpawnAttributes attributes;
 
     std::vector<char*> arguments;
