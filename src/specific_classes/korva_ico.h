@@ -1,11 +1,12 @@
 #pragma once
-// The embedded PNG of the korva_ico module (base64 text kept in the program).
+// The application icon: a 48 x 48 RGBA PNG, every pixel opaque.
+// The GUI library adds getImage, getBitmap and getIcon (classes/wxp/korva_images.h).
 
 #include <string>
 
 namespace tebrio::korva_ico {
 
-// The bytes of the PNG file.
+// The bytes of the PNG file; every call gives a copy of its own.
 std::string getData();
 
 }  // namespace tebrio::korva_ico
