@@ -40,7 +40,7 @@ TEST(FullName, CutsBothPartsOnceTheLengthsReach32Characters) {
         {"Ñúñéz Viñas Łukaszewicz Óíáé", "Ána",  // 28 + 3 = 31: whole
          "Ñúñéz Viñas Łukaszewicz Óíáé, Ána"},
         {"Ñúñéz Viñas Łukaszewicz Óíáéú", "Ána",  // 29 + 3 = 32: cut to 20 characters
-         "Ñúñéz Viñas Łukasze, Ána"},
+         "Ñúñéz Viñas Łukaszew, Ána"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(person(c.surname, c.name).full_name(), c.expected) << c.surname << " / " << c.name;

@@ -1,0 +1,52 @@
+// Writes a sample championship database for benchmarks and demonstrations.
+//
+//   make-championship OUTPUT.mdb [--results N] [--swimmers N] [--events N] [--clubs N] [--seed N]
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "bench/sample_championship.h"
+
+int main(int argc, char** argv) {
+    tebrio::bench::ChampionshipSize size;
+    std::string output;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const auto number = [&](auto& target) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "make-championship: %s needs a number\n", argv[i]);
+                std::exit(2);
+            }
+            target = static_cast<std::remove_reference_t<decltype(target)>>(std::strtoul(argv[++i], nullptr, 10));
+        };
+        if (arg == "--results") {
+            number(size.results);
+        } else if (arg == "--swimmers") {
+            number(size.swimmers);
+        } else if (arg == "--events") {
+            number(size.events);
+        } else if (arg == "--clubs") {
+            number(size.clubs);
+        } else if (arg == "--seed") {
+            number(size.seed);
+        } else {
+            output = arg;
+        }
+    }
+    if (output.empty()) {
+        std::fputs("usage: make-championship OUTPUT.mdb [--results N] [--swimmers N] [--events N] "
+                   "[--clubs N] [--seed N]\n",
+                   stderr);
+        return 2;
+    }
+    try {
+        tebrio::bench::sample_championship(size).write(output);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "make-championship: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,231 @@
+// The token collection on real .mdb files through the real mdb-sql: what is read, joined,
+// ordered and selected, and every row that ends the generation with its message.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "specific_classes/config.h"
+#include "specific_classes/generation_error.h"
+#include "specific_classes/referee_tokens/referee_tokens.h"
+#include "support/championship_db.h"
+#include "support/temp_folder.h"
+
+namespace tebrio {
+namespace {
+
+using fixture::ChampionshipDb;
+using fixture::ColumnType;
+using ::testing::HasSubstr;
+
+std::string program_folder_for_tests() {
+    const char* folder = std::getenv("TEBRIO_PROGRAM_DIR");
+    return folder != nullptr ? folder : ".";
+}
+
+// A small valid championship: two clubs, three swimmers and events 1, 2, 5, 9, 10 and 20
+// in finals (1), preliminaries (2) and a third phase code (3).
+ChampionshipDb small_championship() {
+    ChampionshipDb db;
+    db.championship("Campionato Galego", "SANTA CRUZ")
+        .club("LUG", "Club Natación Lugo")
+        .club("VIG", "Real Club Náutico de Vigo")
+        .registration(1, "111", "Núñez", "María José", "F", "LUG", 2008)
+        .registration(2, "222", "Viñas", "Łukasz", "M", "VIG", 2007)
+        .registration(3, "333", "Otero", "Ana", "F", "LUG", 2009);
+    const struct {
+        const char* gender;
+        const char* code;
+        int phase, order;
+    } events[] = {{"F", "100L", 1, 1}, {"M", "200E", 2, 2}, {"F", "50M", 1, 5}, {"F", "50M", 2, 5},
+                  {"M", "400S", 3, 9}, {"F", "100B", 1, 10}, {"X", "200L", 2, 20}};
+    for (const auto& e : events) {
+        db.phase(e.gender, e.code, "ABS", e.phase, e.phase, e.order, "04/03/2017");
+        db.result(e.gender, e.code, "ABS", e.phase, 1, 1, 4);
+    }
+    return db;
+}
+
+class CollectionTest : public ::testing::Test {
+protected:
+    std::filesystem::path write(const ChampionshipDb& db) {
+        const std::filesystem::path path = folder_ / "championship.mdb";
+        db.write(path);
+        return path;
+    }
+    Collection collect(const ChampionshipDb& db, int from = 0, int to = 999, int phase = 0) {
+        return referee_tokens_.collect(write(db).string(), from, to, phase);
+    }
+    // The message the generation ends with; nothing may have been written.
+    std::string failure(const ChampionshipDb& db) {
+        const std::filesystem::path pdf = folder_ / "tokens.pdf";
+        try {
+            referee_tokens_.report(write(db).string(), pdf.string(), 0, 999, 0);
+        } catch (const GenerationError& error) {
+            EXPECT_FALSE(std::filesystem::exists(pdf));
+            return error.what();
+        }
+        ADD_FAILURE() << "the generation went through";
+        return {};
+    }
+    static std::vector<std::string> events_of(const Collection& collection) {
+        std::vector<std::string> names;
+        for (const Token& token : collection.tokens) {
+            names.push_back(std::to_string(token.event->order) + "/" + std::to_string(token.event->phase_id));
+        }
+        return names;
+    }
+
+    test::TempFolder folder_;
+    Config config_{program_folder_for_tests(), "lin"};
+    RefereeTokens referee_tokens_{config_};
+};
+
+TEST_F(CollectionTest, SelectsTheChosenEventsAndPhase) {
+    const ChampionshipDb db = small_championship();
+    const struct {
+        int from, to, phase;
+        std::vector<std::string> events;
+    } cases[] = {
+        {0, 999, 0, {"1/1", "2/2", "5/1", "5/2", "9/3", "10/1", "20/2"}},
+        {0, 999, 1, {"1/1", "5/1", "10/1"}},
+        {0, 999, 2, {"2/2", "5/2", "20/2"}},
+        {5, 5, 0, {"5/1", "5/2"}},   // bounds included, every phase of the event
+        {9, 9, 0, {"9/3"}},          // 9 only: event numbers compare as numbers
+        {2, 10, 1, {"5/1", "10/1"}},
+        {6, 5, 0, {}},               // from above to: nothing
+        {21, 999, 0, {}},
+    };
+    for (const auto& c : cases) {
+        referee_tokens_.sort_order = 1;
+        EXPECT_EQ(events_of(collect(db, c.from, c.to, c.phase)), c.events)
+            << c.from << "-" << c.to << " phase " << c.phase;
+    }
+}
+
+TEST_F(CollectionTest, JoinsTokensToTheirSwimmerClubAndEvent) {
+    ChampionshipDb db = small_championship();
+    db.result("M", "200E", "ABS", 2, 2, 3, 0);
+    referee_tokens_.sort_order = 0;
+    const Collection collection = collect(db, 2, 2);
+    ASSERT_EQ(collection.tokens.size(), 2u);
+    const Token& lane0 = collection.tokens[0];
+    EXPECT_EQ(lane0.lane, 0);
+    EXPECT_EQ(lane0.unit, 3);
+    EXPECT_EQ(lane0.person->full_name(), "Viñas, Łukasz");
+    EXPECT_EQ(lane0.person->club.short_desc.text_form(), "Real Club Náutico de Vigo");
+    EXPECT_EQ(lane0.event->event_desc(), "2.- 200m BACKSTSTROKE MAS ABS");
+    EXPECT_EQ(collection.tokens[1].person->surname, "Núñez");
+    EXPECT_EQ(collection.header.description.text_form(), "Campionato Galego");
+}
+
+TEST_F(CollectionTest, LaterRowsReplaceEarlierOnesWithTheSameKey) {
+    ChampionshipDb db = small_championship();
+    db.championship("Second title", "LUGO");
+    db.registration(1, "999", "Later", "Swimmer", "F", "VIG", 2001);
+    db.phase("F", "100L", "ABS", 1, 7, 30, "15/06/2018");
+    const Collection collection = collect(db, 30, 30);
+    EXPECT_EQ(collection.header.description.text_form(), "Second title");
+    EXPECT_EQ(collection.header.venue.text_form(), "LUGO");
+    ASSERT_EQ(collection.tokens.size(), 1u);
+    EXPECT_EQ(collection.tokens[0].person->surname, "Later");
+    EXPECT_EQ(collection.tokens[0].person->club.club_id.text_form(), "VIG");
+    EXPECT_EQ(collection.tokens[0].event->phase_order, 7);
+    EXPECT_EQ(collection.tokens[0].event->date, "15/06/2018");
+}
+
+TEST_F(CollectionTest, ADateTimeStartDateGivesTheRightDayAndMonth) {
+    ChampionshipDb dated;
+    dated.championship("C", "V").club("LUG", "L").registration(1, "1", "A", "B", "F", "LUG", 2000);
+    dated.schema("phase").set_type("startdate", ColumnType::datetime());
+    dated.phase("F", "100L", "ABS", 1, 1, 1, fixture::Date{2017, 3, 4});
+    dated.result("F", "100L", "ABS", 1, 1, 1, 1);
+    const Collection collection = collect(dated);
+    ASSERT_EQ(collection.tokens.size(), 1u);
+    const Event& event = *collection.tokens[0].event;
+    EXPECT_EQ(event.day(), 4);
+    EXPECT_EQ(event.month_text(), "march");
+    EXPECT_EQ(event.year(), "2017");
+}
+
+TEST_F(CollectionTest, RowsThatCannotBeUsedEndTheGenerationNamingTableRowAndValue) {
+    const struct {
+        const char* name;
+        void (*spoil)(ChampionshipDb&);
+        std::vector<std::string> message_parts;
+    } cases[] = {
+        {"club code in another letter case",
+         [](ChampionshipDb& db) { db.registration(4, "444", "Pazos", "Xián", "M", "lug", 2006); },
+         {"register row 4", "registerid 4", "club \"lug\" is not in clubdesc"}},
+        {"unknown registration", [](ChampionshipDb& db) { db.result("F", "100L", "ABS", 1, 1234, 1, 1); },
+         {"result row 8", "registration 1234 is not in register"}},
+        {"unknown event code", [](ChampionshipDb& db) { db.result("F", "100L", "ABS", 2, 1, 1, 1); },
+         {"result row 8", "event F.100L.ABS.2 is not in phase"}},
+        {"lane that is not a number",
+         [](ChampionshipDb& db) {
+             db.schema("result").set_type("lane", ColumnType::text(10));
+             db.result("F", "100L", "ABS", 1, 1, 1, "abc");
+         },
+         {"result row 8", "lane \"abc\" is not a whole number"}},
+        {"empty lane",
+         [](ChampionshipDb& db) { db.result("F", "100L", "ABS", 1, 1, 1, std::nullopt); },
+         {"result row 8", "lane", "whole number"}},
+        {"phase code that is not a number",
+         [](ChampionshipDb& db) {
+             db.schema("phase").set_type("phasecode", ColumnType::text(5));
+             db.phase("F", "800L", "ABS", "F1", 1, 40, "");
+         },
+         {"phase row 8", "phasecode \"F1\" is not a whole number"}},
+        {"event code without style letter",
+         [](ChampionshipDb& db) {
+             db.phase("M", "100X", "ABS", 1, 1, 3, "04/03/2017");
+             db.result("M", "100X", "ABS", 1, 2, 1, 1);
+         },
+         {"phase row 8", "event M.100X.ABS.1", "\"100X\"", "style letter"}},
+        {"month 13",
+         [](ChampionshipDb& db) {
+             db.phase("M", "100L", "ABS", 1, 1, 3, "04/13/2017");
+             db.result("M", "100L", "ABS", 1, 2, 1, 1);
+         },
+         {"phase row 8", "\"04/13/2017\"", "month 13"}},
+        {"family name holding a bar",
+         [](ChampionshipDb& db) { db.registration(5, "555", "Souto | Rey", "Iria", "F", "LUG", 2005); },
+         {"register row 4", "8 values where 7 are read", "\"|\""}},
+    };
+    for (const auto& c : cases) {
+        ChampionshipDb db = small_championship();
+        c.spoil(db);
+        const std::string message = failure(db);
+        for (const std::string& part : c.message_parts) {
+            EXPECT_THAT(message, HasSubstr(part)) << c.name;
+        }
+    }
+}
+
+TEST_F(CollectionTest, AnEmptyChampionshipTableEndsTheGenerationOnlyWhenCardsArePrinted) {
+    ChampionshipDb no_title;
+    no_title.club("LUG", "L").registration(1, "1", "A", "B", "F", "LUG", 2000);
+    no_title.phase("F", "100L", "ABS", 1, 1, 1, "").result("F", "100L", "ABS", 1, 1, 1, 1);
+    EXPECT_THAT(failure(no_title), HasSubstr("championship"));
+    EXPECT_TRUE(collect(no_title, 50, 60).tokens.empty());
+}
+
+TEST_F(CollectionTest, AMissingTableOrColumnEndsTheGenerationWithWhatMdbSqlSaid) {
+    ChampionshipDb missing_table = small_championship();
+    missing_table.schema("clubdesc").omit();
+    const std::string table_message = failure(missing_table);
+    EXPECT_THAT(table_message, HasSubstr("clubdesc"));
+    EXPECT_THAT(table_message, HasSubstr("championship.mdb"));
+
+    ChampionshipDb missing_column = small_championship();
+    missing_column.schema("result").drop("lane");
+    const std::string column_message = failure(missing_column);
+    EXPECT_THAT(column_message, HasSubstr("result"));
+    EXPECT_THAT(column_message, HasSubstr("lane"));
+}
+
+}  // namespace
+}  // namespace tebrio
