@@ -1,0 +1,184 @@
+// The Galician catalogue against the sources: every text the code marks translatable has a
+// translation, and every translation can be filled with the values the code passes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "catalogue/extracted_texts.h"
+#include "catalogue/po_file.h"
+
+namespace tebrio::test {
+namespace {
+
+std::filesystem::path source_dir() {
+    const char* const dir = std::getenv("TEBRIO_SOURCE_DIR");
+    if (dir == nullptr) {
+        throw std::runtime_error("TEBRIO_SOURCE_DIR is not set");
+    }
+    return dir;
+}
+
+std::vector<PoEntry> galician_entries() {
+    return read_po_file((source_dir() / "locale" / "messages_gl.po").string());
+}
+
+std::string shown(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    }
+    return out + "\"";
+}
+
+// The parts of a text that the program's formatting relies on: positional "{}" and
+// printf conversions and the wildcard bar, in order; named "{...}" placeholders, in any
+// order; and blanks at either end, which a label such as the generate button carries.
+struct Shape {
+    std::vector<std::string> ordered;
+    std::vector<std::string> named;
+    std::string leading;
+    std::string trailing;
+
+    friend bool operator==(const Shape&, const Shape&) = default;
+};
+
+Shape shape_of(const std::string& text) {
+    static const std::regex kToken(R"(\{[^{}]*\}|%[-+ #0-9.]*[sdiuxXfgc]|\|)");
+    Shape shape;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kToken);
+         it != std::sregex_iterator(); ++it) {
+        const std::string token = it->str();
+        if (token.size() > 2 && token.front() == '{') {
+            shape.named.push_back(token);
+        } else {
+            shape.ordered.push_back(token);
+        }
+    }
+    std::sort(shape.named.begin(), shape.named.end());
+    const auto first = text.find_first_not_of(" \t\n");
+    const auto last = text.find_last_not_of(" \t\n");
+    shape.leading = text.substr(0, first == std::string::npos ? text.size() : first);
+    shape.trailing = last == std::string::npos ? "" : text.substr(last + 1);
+    return shape;
+}
+
+TEST(GalicianCatalogue, TranslatesEveryTextTheSourcesMark) {
+    const std::vector<PoEntry> extracted = extract_texts(program_sources(source_dir() / "src"));
+    ASSERT_FALSE(extracted.empty()) << "xgettext found no tr(\"...\") in the sources";
+
+    std::map<std::string, const PoEntry*> catalogue;
+    const std::vector<PoEntry> entries = galician_entries();
+    for (const PoEntry& entry : entries) {
+        catalogue[entry.msgid] = &entry;
+    }
+    std::vector<std::string> missing;
+    for (const PoEntry& text : extracted) {
+        const auto found = catalogue.find(text.msgid);
+        if (found == catalogue.end() || found->second->msgstr.empty() || found->second->fuzzy) {
+            missing.push_back(shown(text.msgid));
+        }
+    }
+    std::string list;
+    for (const std::string& text : missing) {
+        list += "\n  " + text;
+    }
+    EXPECT_TRUE(missing.empty()) << "texts without a Galician translation in "
+                                 << "locale/messages_gl.po:" << list;
+}
+
+TEST(GalicianCatalogue, HeaderDeclaresUtf8) {
+    const std::vector<PoEntry> entries = galician_entries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.front().msgid, "");
+    EXPECT_NE(entries.front().msgstr.find("Content-Type: text/plain; charset=UTF-8\n"),
+              std::string::npos);
+    EXPECT_NE(entries.front().msgstr.find("Language: gl\n"), std::string::npos);
+}
+
+TEST(GalicianCatalogue, EveryEntryIsTranslatedAndKeepsItsPlaceholders) {
+    const std::vector<PoEntry> entries = galician_entries();
+    ASSERT_GT(entries.size(), 1u);
+    for (const PoEntry& entry : entries) {
+        if (entry.msgid.empty()) {
+            continue;
+        }
+        SCOPED_TRACE("messages_gl.po line " + std::to_string(entry.line) + ": " +
+                     shown(entry.msgid));
+        // msgfmt leaves fuzzy entries out of the .mo: the text would show in English.
+        EXPECT_FALSE(entry.fuzzy);
+        EXPECT_FALSE(entry.msgstr.empty());
+        const Shape key = shape_of(entry.msgid);
+        const Shape translation = shape_of(entry.msgstr);
+        EXPECT_EQ(translation.ordered, key.ordered);
+        EXPECT_EQ(translation.named, key.named);
+        EXPECT_EQ(shown(translation.leading), shown(key.leading));
+        EXPECT_EQ(shown(translation.trailing), shown(key.trailing));
+    }
+}
+
+TEST(GalicianCatalogue, HasEachKeyOnce) {
+    std::map<std::string, int> seen;
+    for (const PoEntry& entry : galician_entries()) {
+        const auto [it, first] = seen.emplace(entry.msgid, entry.line);
+        EXPECT_TRUE(first) << shown(entry.msgid) << " on lines " << it->second << " and "
+                           << entry.line;
+    }
+}
+
+// The reader that the checks above stand on.
+TEST(PoReader, JoinsContinuedStringsResolvesEscapesAndSkipsObsoleteEntries) {
+    const std::vector<PoEntry> entries = parse_po(
+        "# comment\n"
+        "msgid \"\"\n"
+        "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+        "\n"
+        "#: src/a.cpp:3\n"
+        "#, fuzzy, c-format\n"
+        "msgid \"\"\n"
+        "\"Line \\\"one\\\"\\n\"\n"
+        "\"two\\t%s\"\n"
+        "msgstr \"Liña\"\n"
+        "\" dous\"\n"
+        "\n"
+        "#~ msgid \"gone\"\n"
+        "#~ msgstr \"ido\"\n"
+        "\n"
+        "msgid \"Close\"\n"
+        "msgstr \"\"\n");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].msgid, "");
+    EXPECT_EQ(entries[1].msgid, "Line \"one\"\ntwo\t%s");
+    EXPECT_EQ(entries[1].msgstr, "Liña dous");
+    EXPECT_TRUE(entries[1].fuzzy);
+    EXPECT_EQ(entries[1].line, 7);
+    EXPECT_EQ(entries[2].msgid, "Close");
+    EXPECT_EQ(entries[2].msgstr, "");
+    EXPECT_FALSE(entries[2].fuzzy);
+}
+
+TEST(PoReader, RejectsWhatItCannotRead) {
+    for (const char* text : {"msgstr \"x\"\n", "msgid \"a\"\nmsgstr \"b\\q\"\n",
+                             "msgid \"a\"\nmsgid_plural \"as\"\n", "msgid \"a\"\njunk\n"}) {
+        EXPECT_THROW(parse_po(text), std::runtime_error) << text;
+    }
+}
+
+TEST(PlaceholderShape, TellsApartWhatFormattingNeeds) {
+    EXPECT_EQ(shape_of("File {} (*.{})|*.{}"), shape_of("Ficheiro {} (*.{})|*.{}"));
+    EXPECT_EQ(shape_of("{venue} on {month} {day}, {year}"),
+              shape_of("{venue}, {day} de {month} de {year}"));
+    EXPECT_NE(shape_of("File {} (*.{})|*.{}"), shape_of("Ficheiro {} (*.{}) *.{}"));
+    EXPECT_NE(shape_of("{venue} on {month}"), shape_of("{lugar} o {month}"));
+    EXPECT_NE(shape_of("First close window %s."), shape_of("Peche primeiro a xanela."));
+    EXPECT_NE(shape_of("Generate referee's tokens "), shape_of("Xerar fichas de árbitro"));
+}
+
+}  // namespace
+}  // namespace tebrio::test

@@ -1,0 +1,98 @@
+#include "catalogue/extracted_texts.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+extern char** environ;
+
+namespace tebrio::test {
+namespace {
+
+// A private folder for xgettext's output, removed with everything in it.
+class TemporaryFolder {
+  public:
+    TemporaryFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tebrio-xgettext-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::system_error(errno, std::generic_category(), "mkdtemp");
+        }
+        path_ = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// Runs the command without a shell, so that no file name is ever reinterpreted.
+int run(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int started = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (started != 0) {
+        throw std::system_error(started, std::generic_category(), "starting " + arguments[0]);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            throw std::system_error(errno, std::generic_category(), "waitpid");
+        }
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> program_sources(const std::filesystem::path& source_tree) {
+    std::vector<std::filesystem::path> sources;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(source_tree)) {
+        const auto extension = entry.path().extension();
+        if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h")) {
+            sources.push_back(entry.path());
+        }
+    }
+    std::sort(sources.begin(), sources.end());
+    return sources;
+}
+
+std::vector<PoEntry> extract_texts(const std::vector<std::filesystem::path>& sources) {
+    const TemporaryFolder folder;
+    const std::string output = (folder.path() / "extracted.pot").string();
+    std::vector<std::string> command = {"xgettext",       "--keyword=tr", "--from-code=UTF-8",
+                                        "--language=C++", "-o",           output};
+    for (const auto& source : sources) {
+        command.push_back(source.string());
+    }
+    if (const int status = run(command); status != 0) {
+        throw std::runtime_error("xgettext ended with status " + std::to_string(status));
+    }
+    if (!std::filesystem::exists(output)) {
+        return {};  // xgettext writes no file when it finds no text at all
+    }
+    std::vector<PoEntry> entries = read_po_file(output);
+    std::erase_if(entries, [](const PoEntry& entry) { return entry.msgid.empty(); });
+    return entries;
+}
+
+}  // namespace tebrio::test

@@ -1,0 +1,19 @@
+#pragma once
+// The translatable texts of the program's sources, as xgettext extracts the tr("...")
+// calls; the same extraction a translator starts from.
+
+#include <filesystem>
+#include <vector>
+
+#include "catalogue/po_file.h"
+
+namespace tebrio::test {
+
+// Every .cpp and .h file below `source_tree`, sorted.
+std::vector<std::filesystem::path> program_sources(const std::filesystem::path& source_tree);
+
+// Runs xgettext over `sources` and returns its entries (the header entry left out).
+// Throws std::runtime_error when xgettext cannot run or reports a failure.
+std::vector<PoEntry> extract_texts(const std::vector<std::filesystem::path>& sources);
+
+}  // namespace tebrio::test
