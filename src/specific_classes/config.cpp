@@ -25,7 +25,10 @@ std::string local_time_text(const char* format) {
 }  // namespace
 
 Config::Config(std::string app_path_folder_, std::string platform_)
-    : app_path_folder(std::move(app_path_folder_)), platform(std::move(platform_)), dbs(platform) {}
+    : Config(std::move(app_path_folder_), std::move(platform_), nullptr) {}
+
+Config::Config(std::string app_path_folder_, std::string platform_, std::unique_ptr<AdoProvider> ado)
+    : app_path_folder(std::move(app_path_folder_)), platform(std::move(platform_)), dbs(platform, std::move(ado)) {}
 
 std::string Config::current_date() { return local_time_text("%Y%m%d"); }
 

@@ -12,6 +12,8 @@ namespace tebrio {
 class Config {
 public:
     Config(std::string app_path_folder, std::string platform);
+    // With the provider of ADO connections that the "win" database back end uses.
+    Config(std::string app_path_folder, std::string platform, std::unique_ptr<AdoProvider> ado);
 
     std::string app_name;
     std::string app_version;

@@ -1,0 +1,109 @@
+// The stages of one generation on one championship file, apart:
+//   the five statements through mdb-sql, building and sorting the records from rows held in
+//   memory, and laying out and writing the PDF.
+//
+//   bench_stages DATABASE.mdb [Google Benchmark flags]
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/ado/ado.h"
+#include "specific_classes/config.h"
+#include "specific_classes/database/statements.h"
+#include "specific_classes/referee_tokens/card_sheet.h"
+#include "specific_classes/referee_tokens/referee_tokens.h"
+
+namespace {
+
+std::string database_path;
+
+const char* const kStatements[] = {tebrio::statements::kChampionship, tebrio::statements::kClubdesc,
+                                   tebrio::statements::kRegister, tebrio::statements::kPhase,
+                                   tebrio::statements::kResult};
+
+std::string program_folder() { return std::filesystem::canonical("/proc/self/exe").parent_path().string(); }
+
+// Rows read once through mdb-sql and then served from memory, so that building and sorting
+// the records is timed without the child processes.
+class RowsInMemory final : public tebrio::AdoProvider {
+public:
+    explicit RowsInMemory(std::map<std::string, tebrio::Rows> rows) : rows_(std::move(rows)) {}
+    std::unique_ptr<tebrio::AdoConnection> open(const std::string&) override {
+        class Connection final : public tebrio::AdoConnection {
+        public:
+            explicit Connection(const std::map<std::string, tebrio::Rows>& rows) : rows_(rows) {}
+            tebrio::Rows execute(const std::string& sql) override { return rows_.at(sql); }
+            void close() override {}
+
+        private:
+            const std::map<std::string, tebrio::Rows>& rows_;
+        };
+        return std::make_unique<Connection>(rows_);
+    }
+
+private:
+    std::map<std::string, tebrio::Rows> rows_;
+};
+
+void FiveStatements(benchmark::State& state) {
+    tebrio::Database dbs("lin");
+    dbs.connection(database_path);
+    for (auto _ : state) {
+        for (const char* sql : kStatements) {
+            benchmark::DoNotOptimize(dbs.exec_sql(sql));
+        }
+    }
+}
+BENCHMARK(FiveStatements)->Unit(benchmark::kMillisecond);
+
+std::map<std::string, tebrio::Rows> read_all_rows() {
+    tebrio::Database dbs("lin");
+    dbs.connection(database_path);
+    std::map<std::string, tebrio::Rows> rows;
+    for (const char* sql : kStatements) {
+        rows[sql] = dbs.exec_sql(sql).rows();
+    }
+    return rows;
+}
+
+void RecordsAndSort(benchmark::State& state) {
+    tebrio::Config config(program_folder(), "win", std::make_unique<RowsInMemory>(read_all_rows()));
+    tebrio::RefereeTokens referee_tokens(config);
+    referee_tokens.sort_order = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(referee_tokens.collect(database_path, 0, 999, 0));
+    }
+}
+BENCHMARK(RecordsAndSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void LayOutAndWrite(benchmark::State& state) {
+    tebrio::Config config(program_folder(), "lin");
+    tebrio::RefereeTokens referee_tokens(config);
+    const tebrio::Collection collection = referee_tokens.collect(database_path, 0, 999, 0);
+    const std::string pdf = (std::filesystem::temp_directory_path() / "tebrio-bench-stages.pdf").string();
+    for (auto _ : state) {
+        tebrio::write_card_sheets(config, collection.header, collection.tokens, pdf);
+    }
+    state.counters["cards"] = static_cast<double>(collection.tokens.size());
+    std::filesystem::remove(pdf);
+}
+BENCHMARK(LayOutAndWrite)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: bench_stages DATABASE.mdb [benchmark flags]\n", stderr);
+        return 2;
+    }
+    database_path = std::filesystem::absolute(argv[1]).string();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
