@@ -79,8 +79,10 @@ std::vector<std::filesystem::path> program_sources(const std::filesystem::path& 
 std::vector<PoEntry> extract_texts(const std::vector<std::filesystem::path>& sources) {
     const TemporaryFolder folder;
     const std::string output = (folder.path() / "extracted.pot").string();
-    std::vector<std::string> command = {"xgettext",       "--keyword=tr", "--from-code=UTF-8",
-                                        "--language=C++", "-o",           output};
+    // format_translated looks its first argument up just as tr does.
+    std::vector<std::string> command = {"xgettext", "--keyword=tr",
+                                        "--keyword=format_translated:1"};
+    command.insert(command.end(), {"--from-code=UTF-8", "--language=C++", "-o", output});
     for (const auto& source : sources) {
         command.push_back(source.string());
     }

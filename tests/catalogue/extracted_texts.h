@@ -1,6 +1,6 @@
 #pragma once
-// The translatable texts of the program's sources, as xgettext extracts the tr("...")
-// calls; the same extraction a translator starts from.
+// The translatable texts of the program's sources, as xgettext extracts them from the
+// tr("...") and format_translated("...", ...) calls; the extraction a translator starts from.
 
 #include <filesystem>
 #include <vector>
