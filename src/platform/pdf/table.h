@@ -13,13 +13,16 @@ namespace tebrio::pdf {
 
 struct Colour {
     double r = 0, g = 0, b = 0;  // 0..1
+    bool operator==(const Colour&) const = default;
 };
+inline constexpr Colour kBlack{0, 0, 0};
 inline constexpr Colour kLightGrey{0xD3 / 255.0, 0xD3 / 255.0, 0xD3 / 255.0};
 inline constexpr Colour kGrey{0x80 / 255.0, 0x80 / 255.0, 0x80 / 255.0};
 
 struct Cell {
     int col = 0;
     int row = 0;
+    bool operator==(const Cell&) const = default;
 };
 
 enum class Align { Left, Center, Right };
@@ -27,29 +30,37 @@ enum class VAlign { Top, Middle, Bottom };
 
 struct FontSize {
     double points;
+    bool operator==(const FontSize&) const = default;
 };
 struct HAlign {
     Align align;
+    bool operator==(const HAlign&) const = default;
 };
 struct VertAlign {
     VAlign align;
+    bool operator==(const VertAlign&) const = default;
 };
-struct Span {};
+struct Span {
+    bool operator==(const Span&) const = default;
+};
 struct Grid {
     double width;
     Colour colour;
+    bool operator==(const Grid&) const = default;
 };
 
 struct StyleRule {
     Cell from;
     Cell to;
     std::variant<FontSize, HAlign, VertAlign, Span, Grid> effect;
+    bool operator==(const StyleRule&) const = default;
 };
 
-// The rule forms as the card layout writes them ("FONTSIZE", "ALIGN", ...).
+// The rule forms as the card layout writes them ("FONTSIZE", "ALIGN", ...). An unknown
+// keyword throws std::invalid_argument.
 StyleRule font_size(Cell from, Cell to, double points);
 StyleRule align(Cell from, Cell to, const std::string& keyword);   // "LEFT", "CENTER", "RIGHT"
-StyleRule valign(Cell from, Cell to, const std::string& keyword);  // "TOP", "MIDDLE"
+StyleRule valign(Cell from, Cell to, const std::string& keyword);  // "TOP", "MIDDLE", "BOTTOM"
 StyleRule span(Cell from, Cell to);
 StyleRule grid(Cell from, Cell to, double width, Colour colour);
 
@@ -59,11 +70,15 @@ using Style = std::vector<StyleRule>;
 double percent_of(const std::string& width);
 
 struct Table {
-    std::vector<std::vector<std::string>> rows;  // a short row's missing cells are empty
-    std::vector<std::string> col_widths;         // "48%", one per column
+    std::vector<std::vector<std::string>> rows;      // a short row's missing cells are empty
+    std::vector<std::string> col_widths;             // "48%", one per column
     std::optional<std::vector<double>> row_heights;  // points, one per row, or natural heights
-    std::shared_ptr<const Style> style;          // shared between tables that use the same rules
+    std::shared_ptr<const Style> style;  // shared between tables that use the same rules
 };
+
+// Same cells, widths, heights and rules (the style compared by content): two such tables
+// look the same wherever they are drawn.
+bool same_content(const Table& a, const Table& b);
 
 using TablePtr = std::shared_ptr<const Table>;
 

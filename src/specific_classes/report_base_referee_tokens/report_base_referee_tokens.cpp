@@ -1,1 +1,151 @@
 #include "specific_classes/report_base_referee_tokens/report_base_referee_tokens.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "platform/pdf/document.h"
+#include "platform/pdf/error.h"
+#include "platform/pdf/page_canvas.h"
+#include "platform/pdf/units.h"
+#include "specific_classes/config.h"
+#include "specific_classes/generation_error.h"
+#include "specific_classes/korva_logo.h"
+
+namespace tebrio {
+namespace {
+
+using pdf::cm;
+using pdf::mm;
+
+constexpr double kMargin = mm(5);
+constexpr double kA4Short = cm(21);
+constexpr double kA4Long = cm(29.7);
+
+bool is_landscape(const std::string& orientation) {
+    if (orientation == "portrait") {
+        return false;
+    }
+    if (orientation == "landscape") {
+        return true;
+    }
+    throw GenerationError("Unknown page orientation \"" + orientation +
+                          "\" (portrait or landscape)");
+}
+
+std::string font_path(const std::string& folder) {
+    std::string path = folder;
+    for (const char* part : {"fonts", "open-sans", "OpenSans-Regular.ttf"}) {
+        path += kPathSeparator;
+        path += part;
+    }
+    return path;
+}
+
+}  // namespace
+
+struct ReportBaseRefereeTokens::Impl {
+    explicit Impl(const pdf::PageGeometry& geometry) : document(geometry) {}
+
+    pdf::Document document;
+    // The logo's bytes, taken once per document: one decoded picture, one image in the file.
+    mutable std::shared_ptr<const std::string> logo;
+};
+
+ReportBaseRefereeTokens::ReportBaseRefereeTokens(const Config& config_, std::string file_name_,
+                                                 const std::string& orientation)
+    : config(config_),
+      app_path_folder(config_.app_path_folder),
+      file_name(std::move(file_name_)),
+      page_width(is_landscape(orientation) ? kA4Long : kA4Short),
+      page_height(is_landscape(orientation) ? kA4Short : kA4Long),
+      left_margin(kMargin),
+      right_margin(kMargin),
+      top_margin(kMargin),
+      bottom_margin(kMargin),
+      impl_(std::make_unique<Impl>(pdf::PageGeometry{page_width, page_height, left_margin,
+                                                     right_margin, top_margin, bottom_margin})) {
+    try {
+        impl_->document.register_face(kFaceName, font_path(app_path_folder));
+    } catch (const pdf::Error& error) {
+        throw GenerationError(error.what());
+    }
+}
+
+ReportBaseRefereeTokens::~ReportBaseRefereeTokens() = default;
+
+void ReportBaseRefereeTokens::insert_table(std::vector<std::vector<std::string>> table,
+                                           std::vector<std::string> colWidths,
+                                           std::optional<std::vector<double>> rowHeights,
+                                           pdf::Style style, bool pagebreak) {
+    if (pagebreak) {
+        insert_page_break();
+    }
+    pdf::Table model{std::move(table), std::move(colWidths), std::move(rowHeights),
+                     std::make_shared<const pdf::Style>(std::move(style))};
+    try {
+        impl_->document.add_table(std::move(model));
+    } catch (const std::invalid_argument& error) {
+        throw GenerationError(std::string("A table of the report is malformed: ") + error.what());
+    }
+}
+
+void ReportBaseRefereeTokens::insert_table(pdf::TablePtr table, bool pagebreak) {
+    if (pagebreak) {
+        insert_page_break();
+    }
+    try {
+        impl_->document.add_table(std::move(table));
+    } catch (const std::invalid_argument& error) {
+        throw GenerationError(std::string("A table of the report is malformed: ") + error.what());
+    }
+}
+
+void ReportBaseRefereeTokens::insert_page_break() {
+    impl_->document.add_page_break();
+}
+
+void ReportBaseRefereeTokens::build_file() {
+    try {
+        impl_->document.write(file_name,
+                              [this](pdf::PageCanvas& canvas) { my_first_page(canvas); });
+    } catch (const pdf::Error& error) {
+        throw GenerationError(error.what());
+    }
+}
+
+void ReportBaseRefereeTokens::my_first_page(pdf::PageCanvas& canvas) const {
+    const double w = page_width;
+    const double h = page_height;
+    const double m = left_margin;
+    const double d = mm(5);
+
+    canvas.set_metadata("KORVA", "", "");
+    canvas.save_state();
+    canvas.set_stroke_colour(pdf::kGrey);
+    canvas.set_line_width(0.01);
+    canvas.set_font(kFaceName, 7);
+
+    // The cut marks on the sheet's two middle lines: at both ends of each and across the
+    // centre.
+    canvas.line(m, h / 2, m + d, h / 2);
+    canvas.line(w / 2 - d, h / 2, w / 2 + d, h / 2);
+    canvas.line(w - right_margin - d, h / 2, w - right_margin, h / 2);
+    canvas.line(w / 2, h - top_margin, w / 2, h - top_margin - d);
+    canvas.line(w / 2, h / 2 - d, w / 2, h / 2 + d);
+    canvas.line(w / 2, bottom_margin, w / 2, bottom_margin + d);
+
+    // One logo at the top right of each card, at fixed distances from the sheet's left and
+    // top edges.
+    if (!impl_->logo) {
+        impl_->logo = std::make_shared<const std::string>(korva_logo::getData());
+    }
+    constexpr double kLogoSize = 55;
+    for (const int row : {0, 1}) {
+        const double y = h - cm(14.85 * row + 2.5);
+        canvas.draw_png(impl_->logo, cm(8), y, kLogoSize, kLogoSize);
+        canvas.draw_png(impl_->logo, cm(8 + 10.1), y, kLogoSize, kLogoSize);
+    }
+    canvas.restore_state();
+}
+
+}  // namespace tebrio

@@ -14,30 +14,50 @@ namespace tebrio {
 
 class Config;
 
+namespace pdf {
+class PageCanvas;
+}
+
 class ReportBaseRefereeTokens {
-public:
-    // Throws GenerationError when the font file is missing or unreadable.
+  public:
+    // The face that the decoration selects and that cell texts are set in.
+    static constexpr const char* kFaceName = "Open Sans Regular";
+
+    // Throws GenerationError when the font file is missing or unreadable, or the orientation
+    // is neither "portrait" nor "landscape".
     ReportBaseRefereeTokens(const Config& config, std::string file_name,
                             const std::string& orientation = "portrait");
     ~ReportBaseRefereeTokens();
 
-    void insert_table(std::vector<std::vector<std::string>> table, std::vector<std::string> colWidths,
+    // Throws GenerationError when the widths or heights do not fit the rows.
+    void insert_table(std::vector<std::vector<std::string>> table,
+                      std::vector<std::string> colWidths,
                       std::optional<std::vector<double>> rowHeights = std::nullopt,
                       pdf::Style style = {}, bool pagebreak = false);
-    // The same table may be inserted many times; the writer can then draw it once and
-    // reuse the drawing.
+    // The same table may be inserted many times; the writer then draws it once and reuses
+    // the drawing. Tables of equal content are treated alike.
     void insert_table(pdf::TablePtr table, bool pagebreak = false);
     void insert_page_break();
     // Writes the whole file beside its target and renames it into place only when complete.
-    // Throws GenerationError naming the file when it cannot be written.
+    // Throws GenerationError naming the file when it cannot be written. An empty flow gives
+    // one page that carries only the decoration.
     void build_file();
+
+    // The page decoration, called at the beginning of every page: metadata, cut marks and
+    // the four logos.
+    void my_first_page(pdf::PageCanvas& canvas) const;
 
     const Config& config;
     const std::string app_path_folder;
+    const std::string file_name;
     const double page_width;
     const double page_height;
+    const double left_margin;
+    const double right_margin;
+    const double top_margin;
+    const double bottom_margin;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

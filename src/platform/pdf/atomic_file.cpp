@@ -1,0 +1,114 @@
+#include "platform/pdf/atomic_file.h"
+
+#include <cerrno>
+#include <random>
+#include <system_error>
+
+#include "platform/pdf/error.h"
+
+namespace tebrio::pdf {
+namespace {
+
+std::filesystem::path to_path(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string to_text(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string errno_text(int code, const char* otherwise) {
+    return code ? std::generic_category().message(code) : otherwise;
+}
+
+}  // namespace
+
+std::string AtomicFile::failure(const std::string& reason) const {
+    return "Cannot write the PDF file \"" + target_text_ + "\": " + reason;
+}
+
+AtomicFile::AtomicFile(const std::string& target) : target_text_(target) {
+    std::error_code error;
+    // Through a symbolic link, the file that it names is the one replaced.
+    target_ = std::filesystem::absolute(to_path(target), error);
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(target_, error);
+    if (!error) {
+        target_ = resolved;
+    }
+    if (target_.filename().empty()) {
+        throw Error(failure("the path has no file name"));
+    }
+    if (std::filesystem::is_directory(target_, error)) {
+        throw Error(failure("it is a folder"));
+    }
+    const std::filesystem::path folder = target_.parent_path();
+    const std::filesystem::file_status folder_status = std::filesystem::status(folder, error);
+    if (!std::filesystem::exists(folder_status)) {
+        throw Error(failure("the folder \"" + to_text(folder) + "\" does not exist"));
+    }
+    if (!std::filesystem::is_directory(folder_status)) {
+        throw Error(failure("\"" + to_text(folder) + "\" is not a folder"));
+    }
+
+    std::random_device entropy;
+    std::mt19937_64 random(entropy());
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::filesystem::path candidate =
+            folder / to_path("." + to_text(target_.filename()) + "." +
+                             std::to_string(random() % 1000000000) + ".tmp");
+        if (std::filesystem::exists(candidate, error)) {
+            continue;
+        }
+        errno = 0;
+        out_.open(candidate, std::ios::binary | std::ios::trunc);
+        if (!out_) {
+            throw Error(failure(errno_text(errno, "the file cannot be created")));
+        }
+        temporary_ = candidate;
+        return;
+    }
+    throw Error(failure("no free name for a temporary file in its folder"));
+}
+
+AtomicFile::~AtomicFile() {
+    if (!committed_) {
+        out_.close();
+        std::error_code ignored;
+        std::filesystem::remove(temporary_, ignored);
+    }
+}
+
+bool AtomicFile::write(const unsigned char* data, std::size_t size) {
+    if (!write_error_.empty()) {
+        return false;
+    }
+    errno = 0;
+    out_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out_) {
+        write_error_ = errno_text(errno, "writing failed");
+        return false;
+    }
+    return true;
+}
+
+void AtomicFile::commit() {
+    if (write_error_.empty()) {
+        errno = 0;
+        out_.close();
+        if (!out_) {
+            write_error_ = errno_text(errno, "writing failed");
+        }
+    }
+    if (!write_error_.empty()) {
+        throw Error(failure(write_error_));
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary_, target_, error);
+    if (error) {
+        throw Error(failure(error.message()));
+    }
+    committed_ = true;
+}
+
+}  // namespace tebrio::pdf

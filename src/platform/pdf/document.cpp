@@ -1,0 +1,132 @@
+#include "platform/pdf/document.h"
+
+#include <functional>
+#include <string_view>
+#include <utility>
+
+#include "platform/pdf/atomic_file.h"
+#include "platform/pdf/error.h"
+#include "platform/pdf/font_file.h"
+#include "platform/pdf/pdf_renderer.h"
+
+namespace tebrio::pdf {
+namespace {
+
+void mix(std::size_t& seed, std::size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+}  // namespace
+
+Document::Document(PageGeometry geometry) : geometry_(geometry) {}
+
+Document::~Document() = default;
+
+void Document::register_face(const std::string& name, const std::string& path) {
+    auto font = std::make_shared<FontFile>(path);
+    const auto known = face_ids_.find(name);
+    if (known != face_ids_.end()) {
+        faces_[known->second] = std::move(font);
+        return;
+    }
+    face_ids_.emplace(name, static_cast<FaceId>(faces_.size()));
+    faces_.push_back(std::move(font));
+}
+
+bool Document::has_face(const std::string& name) const {
+    return face_ids_.contains(name);
+}
+
+FaceId Document::cell_face() const {
+    return 0;
+}
+
+std::size_t Document::ContentHash::operator()(const TablePtr& table) const {
+    std::size_t seed = table->rows.size();
+    const std::hash<std::string_view> text_hash;
+    for (const std::vector<std::string>& row : table->rows) {
+        mix(seed, row.size());
+        for (const std::string& cell : row) {
+            mix(seed, text_hash(cell));
+        }
+    }
+    for (const std::string& width : table->col_widths) {
+        mix(seed, text_hash(width));
+    }
+    if (table->row_heights) {
+        for (const double height : *table->row_heights) {
+            mix(seed, std::hash<double>()(height));
+        }
+    }
+    mix(seed, table->style ? table->style->size() : 0);
+    return seed;
+}
+
+std::size_t Document::StyleHash::operator()(const std::shared_ptr<const Style>& style) const {
+    std::size_t seed = style->size();
+    for (const StyleRule& rule : *style) {
+        mix(seed, static_cast<std::size_t>(rule.from.col * 31 + rule.from.row));
+        mix(seed, static_cast<std::size_t>(rule.to.col * 31 + rule.to.row));
+        mix(seed, rule.effect.index());
+    }
+    return seed;
+}
+
+TablePtr Document::intern(TablePtr table) {
+    check_table(*table);
+    return *tables_.insert(std::move(table)).first;
+}
+
+void Document::add_table(Table table) {
+    if (table.style && !table.style->empty()) {
+        table.style = *styles_.insert(std::move(table.style)).first;
+    } else {
+        table.style = nullptr;
+    }
+    flow_.emplace_back(intern(std::make_shared<const Table>(std::move(table))));
+}
+
+void Document::add_table(TablePtr table) {
+    auto [at, inserted] = seen_.try_emplace(table.get());
+    if (inserted) {
+        at->second = {table, intern(table)};
+    }
+    flow_.emplace_back(at->second.second);
+}
+
+void Document::add_page_break() {
+    flow_.emplace_back(PageBreak{});
+}
+
+void Document::write(const std::string& path, const PageBegin& page_begin) const {
+    AtomicFile file(path);
+    if (faces_.empty()) {
+        throw Error(file.failure("no font has been registered for its texts"));
+    }
+    FontFile& cell_font = *faces_[cell_face()];
+    const LayoutContext context{
+        geometry_,
+        [&cell_font](std::string_view text, double size) { return cell_font.advance(text) * size; },
+        cell_face()};
+    const auto is_face = [this](const std::string& name) { return has_face(name); };
+
+    try {
+        PdfRenderer renderer(
+            [&file](const unsigned char* data, std::size_t size) { return file.write(data, size); },
+            geometry_.width, geometry_.height, faces_);
+        lay_out(flow_, context, [&](const Page& page) {
+            PageCanvas canvas(is_face);
+            if (page_begin) {
+                page_begin(canvas);
+            }
+            renderer.render_page(canvas.decoration(), page);
+        });
+        renderer.finish();
+    } catch (const Error& error) {
+        // cairo only knows that writing failed; the file knows why.
+        throw Error(file.failure(file.write_error().empty() ? error.what() : file.write_error()));
+    }
+    file.commit();
+}
+
+}  // namespace tebrio::pdf

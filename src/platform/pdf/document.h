@@ -1,0 +1,77 @@
+#pragma once
+// A PDF document of flowing tables: registered faces, a flow of tables and page breaks,
+// and a callback that decorates every page before its tables are drawn.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/pdf/drawing.h"
+#include "platform/pdf/flow_layout.h"
+#include "platform/pdf/page_canvas.h"
+
+namespace tebrio::pdf {
+
+class FontFile;
+
+class Document {
+  public:
+    explicit Document(PageGeometry geometry);
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Reads the TrueType file now and registers it under `name`, replacing a face of that
+    // name. The first face registered sets the cell texts. Throws pdf::Error naming the path.
+    void register_face(const std::string& name, const std::string& path);
+    bool has_face(const std::string& name) const;
+
+    // Throws std::invalid_argument when the widths or heights do not fit the table's shape.
+    // Tables of the same content are kept once, so the flow stays small and a renderer sees
+    // them as one repeated table.
+    void add_table(Table table);
+    void add_table(TablePtr table);
+    void add_page_break();
+
+    const PageGeometry& geometry() const { return geometry_; }
+    const Flow& flow() const { return flow_; }
+
+    using PageBegin = std::function<void(PageCanvas& canvas)>;
+    // Lays the flow out and writes the file, calling `page_begin` at the beginning of every
+    // page. The file appears only when complete. Throws pdf::Error naming the file.
+    void write(const std::string& path, const PageBegin& page_begin) const;
+
+  private:
+    struct ContentHash {
+        std::size_t operator()(const TablePtr& table) const;
+    };
+    struct ContentEqual {
+        bool operator()(const TablePtr& a, const TablePtr& b) const { return same_content(*a, *b); }
+    };
+    struct StyleHash {
+        std::size_t operator()(const std::shared_ptr<const Style>& style) const;
+    };
+    struct StyleEqual {
+        bool operator()(const std::shared_ptr<const Style>& a,
+                        const std::shared_ptr<const Style>& b) const {
+            return *a == *b;
+        }
+    };
+
+    TablePtr intern(TablePtr table);
+    FaceId cell_face() const;
+
+    PageGeometry geometry_;
+    std::vector<std::shared_ptr<FontFile>> faces_;
+    std::unordered_map<std::string, FaceId> face_ids_;
+    Flow flow_;
+    std::unordered_set<TablePtr, ContentHash, ContentEqual> tables_;
+    // By the caller's object, which is kept so that its address cannot come back for another.
+    std::unordered_map<const Table*, std::pair<TablePtr, TablePtr>> seen_;
+    std::unordered_set<std::shared_ptr<const Style>, StyleHash, StyleEqual> styles_;
+};
+
+}  // namespace tebrio::pdf

@@ -1,0 +1,74 @@
+#pragma once
+// What the layout hands to a renderer: simple drawing operations in points, measured from
+// the lower-left corner with y growing upwards.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/pdf/table.h"
+
+namespace tebrio::pdf {
+
+// A registered face, by its place in the document's list of faces.
+using FaceId = std::uint16_t;
+
+struct TextOp {
+    double x = 0, y = 0;  // start of the baseline
+    double size = 0;
+    FaceId face = 0;
+    std::string_view text;  // points into the cells of the drawing's source table
+    bool operator==(const TextOp&) const = default;
+};
+
+enum class LineCap { Butt, Square };
+
+struct LineOp {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    double width = 1;
+    Colour colour;
+    LineCap cap = LineCap::Butt;
+    bool operator==(const LineOp&) const = default;
+};
+
+// A PNG image drawn into a box. The same bytes object stands for the same picture, so a
+// renderer decodes it once however often it is drawn.
+struct ImageOp {
+    std::shared_ptr<const std::string> png;
+    double x = 0, y = 0, width = 0, height = 0;  // lower-left corner and size of the box
+    bool operator==(const ImageOp&) const = default;
+};
+
+// A table drawn at the origin: its lower-left corner at (0, 0).
+struct TableDrawing {
+    TablePtr source;  // keeps the texts alive
+    double width = 0;
+    double height = 0;
+    std::vector<LineOp> lines;
+    std::vector<TextOp> texts;
+};
+
+struct PlacedTable {
+    std::shared_ptr<const TableDrawing> drawing;
+    double x = 0, y = 0;  // where the drawing's lower-left corner goes on the page
+    // The flow holds this very table more than once, so a renderer does well to keep its
+    // drawing for the next time.
+    bool repeated = false;
+};
+
+struct Page {
+    std::vector<PlacedTable> tables;
+};
+
+struct PageGeometry {
+    double width = 0, height = 0;
+    double margin_left = 0, margin_right = 0, margin_top = 0, margin_bottom = 0;
+
+    double flow_width() const { return width - margin_left - margin_right; }
+    double flow_top() const { return height - margin_top; }
+};
+
+}  // namespace tebrio::pdf

@@ -1,0 +1,188 @@
+#include "platform/pdf/table_layout.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "platform/pdf/style.h"
+
+namespace tebrio::pdf {
+namespace {
+
+int count_of(std::size_t size) {
+    return static_cast<int>(size);
+}
+
+std::string_view cell_text(const Table& table, int col, int row) {
+    const std::vector<std::string>& cells = table.rows[row];
+    return col < count_of(cells.size()) ? std::string_view(cells[col]) : std::string_view();
+}
+
+// Row heights, set or natural, from the top row down.
+std::vector<double> row_heights(const Table& table, const ResolvedStyle& style, int columns) {
+    const int rows = count_of(table.rows.size());
+    if (table.row_heights) {
+        return *table.row_heights;
+    }
+    std::vector<double> heights(rows);
+    for (int row = 0; row < rows; ++row) {
+        // The texts that this row shows; a cell that a span hides shows nothing, and a span
+        // counts in its top row only.
+        double size = 0;
+        bool any = false;
+        for (int col = 0; col < columns; ++col) {
+            const CellRange* span = style.span_at(col, row);
+            if (span && (span->col0 != col || span->row0 != row)) {
+                continue;
+            }
+            size = std::max(size, style.at(col, row).font_size);
+            any = true;
+        }
+        if (!any) {
+            for (int col = 0; col < columns; ++col) {
+                size = std::max(size, style.at(col, row).font_size);
+            }
+        }
+        heights[row] = defaults::natural_row_height(size);
+    }
+    return heights;
+}
+
+double text_x(Align align, double left, double right, double advance) {
+    switch (align) {
+        case Align::Left:
+            return left + defaults::kPaddingX;
+        case Align::Right:
+            return right - defaults::kPaddingX - advance;
+        case Align::Center:
+            break;
+    }
+    return (left + right - advance) / 2;
+}
+
+double baseline_y(VAlign valign, double top, double bottom, double size) {
+    using namespace defaults;
+    switch (valign) {
+        case VAlign::Top:
+            return top - kPaddingY - (kLineHeight - kBaseline) * size;
+        case VAlign::Bottom:
+            return bottom + kPaddingY + kBaseline * size;
+        case VAlign::Middle:
+            break;
+    }
+    return (top + bottom) / 2 - (kLineHeight / 2 - kBaseline) * size;
+}
+
+// True when the horizontal edge above `row` (or the vertical edge left of `col`) lies inside
+// a span, where the joint cell has no edge.
+bool inside_span_h(const ResolvedStyle& style, int row, int col) {
+    return std::any_of(style.spans().begin(), style.spans().end(), [&](const CellRange& s) {
+        return s.row0 < row && row <= s.row1 && s.col0 <= col && col <= s.col1;
+    });
+}
+bool inside_span_v(const ResolvedStyle& style, int col, int row) {
+    return std::any_of(style.spans().begin(), style.spans().end(), [&](const CellRange& s) {
+        return s.col0 < col && col <= s.col1 && s.row0 <= row && row <= s.row1;
+    });
+}
+
+void draw_grid(const GridLines& grid, const ResolvedStyle& style, const std::vector<double>& xs,
+               const std::vector<double>& ys, std::vector<LineOp>& lines) {
+    const CellRange& r = grid.range;
+    const auto line = [&](double x0, double y0, double x1, double y1) {
+        lines.push_back({x0, y0, x1, y1, grid.width, grid.colour, LineCap::Square});
+    };
+    // Neighbouring edges on one line become one stroke.
+    for (int row = r.row0; row <= r.row1 + 1; ++row) {
+        int start = -1;
+        for (int col = r.col0; col <= r.col1 + 1; ++col) {
+            const bool drawn = col <= r.col1 && !inside_span_h(style, row, col);
+            if (drawn && start < 0) {
+                start = col;
+            } else if (!drawn && start >= 0) {
+                line(xs[start], ys[row], xs[col], ys[row]);
+                start = -1;
+            }
+        }
+    }
+    for (int col = r.col0; col <= r.col1 + 1; ++col) {
+        int start = -1;
+        for (int row = r.row0; row <= r.row1 + 1; ++row) {
+            const bool drawn = row <= r.row1 && !inside_span_v(style, col, row);
+            if (drawn && start < 0) {
+                start = row;
+            } else if (!drawn && start >= 0) {
+                line(xs[col], ys[start], xs[col], ys[row]);
+                start = -1;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void check_table(const Table& table) {
+    for (const std::string& width : table.col_widths) {
+        percent_of(width);
+    }
+    if (table.row_heights && table.row_heights->size() != table.rows.size()) {
+        throw std::invalid_argument("a table of " + std::to_string(table.rows.size()) +
+                                    " rows has " + std::to_string(table.row_heights->size()) +
+                                    " row heights");
+    }
+}
+
+TableDrawing draw_table(const TablePtr& table, double width, const TextMeasure& measure,
+                        FaceId face) {
+    check_table(*table);
+    const int columns = count_of(table->col_widths.size());
+    const int rows = count_of(table->rows.size());
+    const ResolvedStyle style(table->style ? *table->style : Style{}, columns, rows);
+
+    std::vector<double> xs(columns + 1, 0.0);
+    for (int col = 0; col < columns; ++col) {
+        xs[col + 1] = xs[col] + width * percent_of(table->col_widths[col]) / 100;
+    }
+    // Edges from the top down; the bottom edge is exactly 0.
+    const std::vector<double> heights = row_heights(*table, style, columns);
+    std::vector<double> ys(rows + 1, 0.0);
+    for (int row = rows - 1; row >= 0; --row) {
+        ys[row] = ys[row + 1] + heights[row];
+    }
+
+    TableDrawing drawing;
+    drawing.source = table;
+    drawing.width = xs[columns];
+    drawing.height = ys[0];
+    if (columns == 0) {
+        return drawing;
+    }
+    for (const GridLines& grid : style.grids()) {
+        draw_grid(grid, style, xs, ys, drawing.lines);
+    }
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < columns; ++col) {
+            const std::string_view text = cell_text(*table, col, row);
+            if (text.empty()) {
+                continue;
+            }
+            // A span shows its top-left text, in that cell's style, over the joint area.
+            CellRange area{col, row, col, row};
+            if (const CellRange* span = style.span_at(col, row)) {
+                if (span->col0 != col || span->row0 != row) {
+                    continue;
+                }
+                area = *span;
+            }
+            const CellStyle& cell = style.at(col, row);
+            const double advance = cell.align == Align::Left ? 0 : measure(text, cell.font_size);
+            drawing.texts.push_back(
+                {text_x(cell.align, xs[area.col0], xs[area.col1 + 1], advance),
+                 baseline_y(cell.valign, ys[area.row0], ys[area.row1 + 1], cell.font_size),
+                 cell.font_size, face, text});
+        }
+    }
+    return drawing;
+}
+
+}  // namespace tebrio::pdf
