@@ -138,12 +138,12 @@ TEST_F(CardSheetTest, EachCardPrintsItsOwnValues) {
     const test::PdfContent pdf = generate(championship(2, "o'hara park"));
     const std::string left = card(pdf, 0, 0);
     const std::string right = card(pdf, 0, 1);
-    EXPECT_THAT(left, HasSubstr("1.- 100m FREE FEM C0 (PRELIM)"));
+    EXPECT_THAT(left, HasSubstr("1.- 100m FREE FEM C0 (FINAL)"));
     EXPECT_THAT(left, HasSubstr("UNIT: 0 LANE: 0"));
     EXPECT_THAT(left, HasSubstr("L000 Surname00, Iria (2000)"));
     EXPECT_THAT(left, HasSubstr("LUG Club Natación Lugo"));
     EXPECT_THAT(left, HasSubstr("O'Hara Park on march 4, 2017"));
-    EXPECT_THAT(right, HasSubstr("2.- 100m FREE FEM C1 (FINAL)"));
+    EXPECT_THAT(right, HasSubstr("2.- 100m FREE FEM C1 (PRELIM)"));
     EXPECT_THAT(right, HasSubstr("UNIT: 1 LANE: 1"));
     EXPECT_THAT(right, HasSubstr("O'Hara Park on march 5, 2017"));
 }
