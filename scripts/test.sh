@@ -19,5 +19,10 @@ run_suite() {  # <build dir> [cmake options...]
 echo "== build and tests"
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+# GTK and fontconfig keep caches until exit; leak reports from them say nothing about us.
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTEBRIO_SANITIZE=ON
+
 echo "== Windows sources compile check"
 scripts/check-windows-build.sh
