@@ -11,6 +11,7 @@
 #include <string>
 
 #include "database/scoped_test_state.h"
+#include "support/temp_folder.h"
 
 namespace tebrio {
 namespace {

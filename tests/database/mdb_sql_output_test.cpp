@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct ParseCase {
     bool has_header;
     Texts rows;
 };
+
+void PrintTo(const ParseCase& parse, std::ostream* out) {
+    *out << parse.name;
+}
 
 class ParseOutput : public testing::TestWithParam<ParseCase> {};
 
@@ -95,6 +100,10 @@ struct DateCase {
     std::optional<std::string> day_first;
 };
 
+void PrintTo(const DateCase& date, std::ostream* out) {
+    *out << '"' << date.text << '"';
+}
+
 class MdbDatetime : public testing::TestWithParam<DateCase> {};
 
 TEST_P(MdbDatetime, TurnsMonthFirstIntoDayFirst) {
@@ -121,6 +130,10 @@ struct OleCase {
     double ole_date;
     std::optional<std::string> text;
 };
+
+void PrintTo(const OleCase& ole, std::ostream* out) {
+    *out << ole.ole_date;
+}
 
 class OleDate : public testing::TestWithParam<OleCase> {};
 

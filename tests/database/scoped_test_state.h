@@ -1,6 +1,6 @@
 #pragma once
 // Process state that a database test changes for a while and always puts back: a captured
-// standard stream, an environment variable, the working folder, a temporary folder.
+// standard stream, an environment variable, the working folder.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -97,29 +97,6 @@ class ScopedWorkingFolder {
 
   private:
     std::filesystem::path old_;
-};
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string name = (std::filesystem::temp_directory_path() / "tebrio-db-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder");
-        }
-        path_ = name;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
 };
 
 inline void write_file(const std::filesystem::path& path, const std::string& bytes) {

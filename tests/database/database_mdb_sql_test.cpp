@@ -1,0 +1,321 @@
+// The "lin" back end: the real mdb-sql on files made by the fixture writer, and a stand-in
+// mdb-sql only for what the real one cannot be made to do.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "database/scoped_test_state.h"
+#include "specific_classes/database/database.h"
+#include "specific_classes/database/mdb_datetime.h"
+#include "specific_classes/database/statements.h"
+#include "support/championship_db.h"
+#include "support/temp_folder.h"
+
+namespace tebrio {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::ChampionshipDb;
+using fixture::ColumnType;
+using fixture::Date;
+using Texts = std::vector<std::vector<std::string>>;
+
+Texts texts_of(const SqlResult& result) {
+    Texts texts;
+    if (!result.ok()) {
+        ADD_FAILURE() << "failed: " << result.failure().kind << " / " << result.failure().detail;
+        return texts;
+    }
+    for (const Row& row : result.rows()) {
+        std::vector<std::string>& cells = texts.emplace_back();
+        for (const Value& value : row) {
+            EXPECT_TRUE(value.is_text()) << "mdb-sql gives every value as a text";
+            cells.push_back(value.text_form());
+        }
+    }
+    return texts;
+}
+
+std::string both_lines(const std::string& kind, const std::string& sql) {
+    return "Error no contemplado:  " + kind + "\nErro ao executar:  " + sql + "\n";
+}
+
+// One statement with the console captured: what it printed on standard output and error.
+struct Captured {
+    SqlResult result;
+    std::string out;
+    std::string err;
+};
+
+Captured run_captured(Database& dbs, const std::string& sql) {
+    test::CapturedFd err(2);
+    test::CapturedFd out(1);
+    SqlResult result = dbs.exec_sql(sql);
+    std::string out_text = out.text();
+    return {std::move(result), std::move(out_text), err.text()};
+}
+
+class MdbSqlBackEnd : public testing::Test {
+  protected:
+    SqlResult exec(const fs::path& file, const char* sql) {
+        dbs.connection(file.string());
+        return dbs.exec_sql(sql);
+    }
+
+    test::TempFolder folder;
+    Database dbs{"lin"};
+};
+
+TEST_F(MdbSqlBackEnd, EveryStatementGivesTheWrittenRowsInOrderAsTrimmedTexts) {
+    ChampionshipDb db;
+    db.championship("Campionato Galego de Inverno", "LUGO")
+        .championship("  Trofeo Ñandú  ", "Vigo ")
+        .club("LUG", "Club Natación Lugo")
+        .club("VIG", "Viñas Club")
+        .club("POL", "Łódź Swim")
+        .registration(7, "123456", "Núñez", "María José", "F", "LUG", 2008)
+        .registration(3, "654321", "Viñas", "Łukasz", "M", "POL", 2009)
+        .registration(5, "000777", " Pérez ", "Ana", "F", "VIG", 2010)
+        .phase("F", "100L", "ABS", 1, 1, 9, "03/04/2017")
+        .phase("M", "200E", "JUN", 2, 2, 10, "")
+        .result("M", "200E", "JUN", 2, 3, 1, 5)
+        .result("F", "100L", "ABS", 1, 7, 2, 4)
+        .result("F", "100L", "ABS", 1, 5, 2, 3);
+    const fs::path file = folder / "meet.mdb";
+    db.write(file);
+
+    EXPECT_EQ(texts_of(exec(file, statements::kChampionship)),
+              (Texts{{"Campionato Galego de Inverno", "LUGO"}, {"Trofeo Ñandú", "Vigo"}}));
+    EXPECT_EQ(texts_of(exec(file, statements::kClubdesc)),
+              (Texts{{"LUG", "Club Natación Lugo"}, {"VIG", "Viñas Club"}, {"POL", "Łódź Swim"}}));
+    EXPECT_EQ(texts_of(exec(file, statements::kRegister)),
+              (Texts{{"7", "123456", "Núñez", "María José", "F", "LUG", "2008"},
+                     {"3", "654321", "Viñas", "Łukasz", "M", "POL", "2009"},
+                     {"5", "000777", "Pérez", "Ana", "F", "VIG", "2010"}}));
+    // mdbtools reports an empty text as null, printed as a blank cell.
+    EXPECT_EQ(texts_of(exec(file, statements::kPhase)),
+              (Texts{{"F", "100L", "ABS", "1", "1", "9", "03/04/2017"},
+                     {"M", "200E", "JUN", "2", "2", "10", ""}}));
+    EXPECT_EQ(texts_of(exec(file, statements::kResult)),
+              (Texts{{"M", "200E", "JUN", "2", "3", "1", "5"},
+                     {"F", "100L", "ABS", "1", "7", "2", "4"},
+                     {"F", "100L", "ABS", "1", "5", "2", "3"}}));
+}
+
+TEST_F(MdbSqlBackEnd, EmptyTablesGiveNoRows) {
+    const fs::path file = folder / "empty.mdb";
+    ChampionshipDb().write(file);
+    for (const char* sql : {statements::kChampionship, statements::kClubdesc, statements::kRegister,
+                            statements::kPhase, statements::kResult}) {
+        const SqlResult result = exec(file, sql);
+        ASSERT_TRUE(result.ok()) << sql;
+        EXPECT_TRUE(result.rows().empty()) << sql;
+    }
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(const fs::path&)> make;  // writes the file, or not
+    const char* sql;
+    const char* said;  // part of what mdb-sql says on standard error
+};
+
+void PrintTo(const FailureCase& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
+class MdbSqlFailure : public testing::TestWithParam<FailureCase> {};
+
+// mdb-sql ends with status 0 for all of these; only the missing table tells them.
+TEST_P(MdbSqlFailure, WritesBothLinesAndKeepsWhatMdbSqlSaid) {
+    test::TempFolder folder;
+    const fs::path file = folder / "meet.mdb";
+    GetParam().make(file);
+    Database dbs("lin");
+    dbs.connection(file.string());
+
+    const Captured run = run_captured(dbs, GetParam().sql);
+    ASSERT_FALSE(run.result.ok());
+    EXPECT_EQ(run.result.failure().kind, "mdb-sql printed no table");
+    EXPECT_EQ(run.out, both_lines("mdb-sql printed no table", GetParam().sql));
+    EXPECT_NE(run.result.failure().detail.find(GetParam().said), std::string::npos)
+        << run.result.failure().detail;
+    EXPECT_EQ(run.err, run.result.failure().detail) << "reaches the console unchanged";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MdbSqlFailure,
+    testing::Values(FailureCase{"missing_file", [](const fs::path&) {}, statements::kChampionship,
+                                "File not found"},
+                    FailureCase{
+                        "not_a_database",
+                        [](const fs::path& file) { test::write_file(file, "no database\n"); },
+                        statements::kClubdesc, "Unable to locate database"},
+                    FailureCase{"missing_table",
+                                [](const fs::path& file) {
+                                    ChampionshipDb db;
+                                    db.schema("clubdesc").omit();
+                                    db.write(file);
+                                },
+                                statements::kClubdesc, "clubdesc is not a table in this database"},
+                    FailureCase{"missing_column",
+                                [](const fs::path& file) {
+                                    ChampionshipDb db;
+                                    db.schema("register").drop("gender");
+                                    db.registration(1, "1", "A", "B", "F", "LUG", 2000);
+                                    db.write(file);
+                                },
+                                statements::kRegister, "Column gender not found"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST(MdbSqlBackEndAlone, AStatementBeforeAnyConnectionFails) {
+    Database dbs("lin");
+    const Captured run = run_captured(dbs, statements::kResult);
+    ASSERT_FALSE(run.result.ok());
+    EXPECT_EQ(run.result.failure().kind, "no database connection");
+    EXPECT_EQ(run.out, both_lines("no database connection", statements::kResult));
+}
+
+TEST_F(MdbSqlBackEnd, PathsWithBlanksOrALeadingDashNameTheFile) {
+    ChampionshipDb db;
+    db.championship("Campionato", "Lugo");
+    // "-P" and "--help" would be options of mdb-sql, "-i x" one with its value.
+    fs::create_directory(folder / "a folder");
+    fs::create_directory(folder / "-dir");
+    const std::vector<std::string> relative = {"-P", "--help", "-i x.mdb", "-dir/meet.mdb",
+                                               "a folder/meet  two.mdb"};
+    for (const std::string& name : relative) {
+        db.write(folder / name);
+    }
+    const test::ScopedWorkingFolder in_folder(folder.path());
+    for (const std::string& name : relative) {
+        EXPECT_EQ(texts_of(exec(name, statements::kChampionship)), (Texts{{"Campionato", "Lugo"}}))
+            << name;
+    }
+    EXPECT_EQ(texts_of(exec(folder / "a folder/meet  two.mdb", statements::kChampionship)),
+              (Texts{{"Campionato", "Lugo"}}));
+}
+
+TEST_F(MdbSqlBackEnd, ABarOrALineFeedInAValueShiftsOrCutsItsRow) {
+    ChampionshipDb db;
+    db.club("C1", "A|B").club("C2", "first\nsecond").club("C3", "first\n|tail").club("C4", "end");
+    const fs::path file = folder / "meet.mdb";
+    db.write(file);
+    EXPECT_EQ(texts_of(exec(file, statements::kClubdesc)),
+              (Texts{{"C1", "A", "B"}, {"C2"}, {"C3"}, {"tail"}, {"C4", "end"}}));
+}
+
+TEST_F(MdbSqlBackEnd, ADateTimeStartDateReadsDayFirst) {
+    ChampionshipDb db;
+    db.schema("phase").set_type("startdate", ColumnType::datetime());
+    db.phase("F", "100L", "ABS", 1, 1, 1, Date{2017, 3, 4})
+        .phase("F", "200L", "ABS", 1, 1, 2, Date{1999, 12, 31, 23, 59, 59})
+        .phase("F", "400L", "ABS", 1, 1, 3, std::nullopt);
+    const fs::path file = folder / "meet.mdb";
+    db.write(file);
+    const Texts rows = texts_of(exec(file, statements::kPhase));
+    ASSERT_EQ(rows.size(), 3u);
+    // The database hands the value on as mdb-sql printed it; the reader of startdate turns it.
+    EXPECT_EQ(rows[0][6], "03/04/17 00:00:00");
+    EXPECT_EQ(day_first_date_text(rows[0][6]), "04/03/2017");
+    EXPECT_EQ(day_first_date_text(rows[1][6]), "31/12/1999");
+    EXPECT_EQ(day_first_date_text(rows[2][6]), "");
+}
+
+TEST_F(MdbSqlBackEnd, ALargeTableComesBackWhole) {
+    ChampionshipDb db;
+    constexpr int kRows = 50000;
+    for (int i = 0; i < kRows; ++i) {
+        db.registration(i, std::to_string(100000 + i), "Núñez Fernández", "María José", "F", "LUG",
+                        2000 + i % 20);
+    }
+    const fs::path file = folder / "large.mdb";
+    db.write(file);
+    const SqlResult result = exec(file, statements::kRegister);
+    ASSERT_TRUE(result.ok());
+    ASSERT_EQ(result.rows().size(), static_cast<std::size_t>(kRows));
+    EXPECT_EQ(result.rows().front(),
+              (Row{"0", "100000", "Núñez Fernández", "María José", "F", "LUG", "2000"}));
+    EXPECT_EQ(result.rows().back(),
+              (Row{"49999", "149999", "Núñez Fernández", "María José", "F", "LUG", "2019"}));
+}
+
+// A stand-in mdb-sql, first on the search path while the test runs.
+class StandInMdbSql : public testing::Test {
+  protected:
+    void install(const std::string& script) {
+        fs::create_directory(folder / "bin");
+        const fs::path command = folder / "bin" / "mdb-sql";
+        test::write_file(command, "#!/bin/sh\n" + script);
+        ::chmod(command.c_str(), 0755);
+        const char* old = std::getenv("PATH");
+        path.emplace("PATH", (folder / "bin").string() + ":" + (old != nullptr ? old : ""));
+    }
+
+    test::TempFolder folder;
+    std::optional<test::ScopedEnv> path;
+    Database dbs{"lin"};
+};
+
+TEST_F(StandInMdbSql, GetsThePathAsItsOneArgumentAndTheStatementOnItsInput) {
+    // Records what it was given beside itself, then prints an empty table.
+    install(
+        "dir=$(dirname \"$0\")\n"
+        "printf '%s\\n' \"$#\" \"$@\" > \"$dir/args\"\n"
+        "cat > \"$dir/input\"\n"
+        "printf '|h|\\n'\n");
+    const std::vector<std::pair<std::string, std::string>> paths = {
+        {"meet.mdb", "meet.mdb"},
+        {"a b/meet c.mdb", "a b/meet c.mdb"},
+        {"-meet.mdb", "./-meet.mdb"},
+        {"/abs/-x.mdb", "/abs/-x.mdb"}};
+    for (const auto& [given, passed] : paths) {
+        dbs.connection(given);
+        const SqlResult result = dbs.exec_sql(statements::kPhase);
+        ASSERT_TRUE(result.ok()) << given;
+        EXPECT_TRUE(result.rows().empty());
+        EXPECT_EQ(test::read_file(folder / "bin" / "args"), "1\n" + passed + "\n");
+        EXPECT_EQ(test::read_file(folder / "bin" / "input"),
+                  std::string(statements::kPhase) + "\n");
+    }
+}
+
+TEST_F(StandInMdbSql, OutputThatIsNotUtf8Fails) {
+    install("printf '|name|\\n|Ana|\\n|Mar\\355a|\\n'\n");
+    dbs.connection("meet.mdb");
+    const Captured run = run_captured(dbs, statements::kRegister);
+    ASSERT_FALSE(run.result.ok());
+    EXPECT_EQ(run.out,
+              both_lines("mdb-sql printed text that is not valid UTF-8", statements::kRegister));
+}
+
+TEST_F(StandInMdbSql, ANonZeroExitStatusFailsEvenWithATable) {
+    install("printf '|name|\\n|Ana|\\n'\necho 'disk on fire' >&2\nexit 2\n");
+    dbs.connection("meet.mdb");
+    const Captured run = run_captured(dbs, statements::kRegister);
+    ASSERT_FALSE(run.result.ok());
+    EXPECT_EQ(run.out, both_lines("mdb-sql ended with exit status 2", statements::kRegister));
+    EXPECT_EQ(run.result.failure().detail, "disk on fire\n");
+    EXPECT_EQ(run.err, "disk on fire\n");
+}
+
+TEST_F(StandInMdbSql, AMissingCommandFails) {
+    fs::create_directory(folder / "empty");
+    path.emplace("PATH", (folder / "empty").string());
+    dbs.connection("meet.mdb");
+    const Captured run = run_captured(dbs, statements::kClubdesc);
+    path.reset();
+    ASSERT_FALSE(run.result.ok());
+    EXPECT_EQ(run.result.failure().kind, "cannot start mdb-sql: No such file or directory");
+    EXPECT_EQ(run.out, both_lines(run.result.failure().kind, statements::kClubdesc));
+}
+
+}  // namespace
+}  // namespace tebrio
