@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compiles the sources that hold Windows-only code with the MinGW-w64 cross compiler, since
 # they cannot be built or run on Linux, and links the ADO layer to prove that the COM
-# symbols it uses resolve. Exits non-zero on the first error.
+# symbols it uses resolve. Sources that need wxWidgets (the entry point) are left out: there
+# is no cross-built wx to compile them against. Exits non-zero on the first error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +28,7 @@ sources=(
   src/platform/ado/ole_date.cpp
   src/platform/program_folder.cpp
   src/specific_classes/config.cpp
+  src/specific_classes/referee_tokens/title_case.cpp
   src/specific_classes/database/database.cpp
   src/specific_classes/database/console_failure.cpp
   src/specific_classes/database/mdb_sql_query.cpp
