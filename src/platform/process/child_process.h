@@ -37,7 +37,8 @@ struct ProcessOptions {
 
 // Starts argv[0], looked up on the search path, with `argv` as its arguments; writes `input`
 // to its standard input and closes it; returns when the child has ended and both of its
-// output streams are at their end. Throws ProcessStartError when it cannot be started.
+// output streams are at their end. Throws ProcessStartError when it cannot be started, and
+// std::system_error when waiting for it fails on the way.
 ProcessOutput run_process(const std::vector<std::string>& argv, std::string_view input,
                           const ProcessOptions& options = {});
 
