@@ -1,0 +1,203 @@
+#include "classes/wxp/messages.h"
+
+#include <wx/choicdlg.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/notifmsg.h>
+#include <wx/stdpaths.h>
+#include <wx/textdlg.h>
+#include <wx/toplevel.h>
+
+#include "classes/wxp/file_extension.h"
+#include "classes/wxp/wx_text.h"
+#include "platform/program_folder.h"
+#include "platform/translate.h"
+#include "specific_classes/config.h"
+
+namespace tebrio {
+namespace {
+
+constexpr const char* kBrowse = "Browse...";
+
+// The full path of the file chosen. Some ports can answer only once the dialog has been on
+// screen; one answered without being shown still knows its folder and file name.
+wxString chosen_path(const wxFileDialog& dialog) {
+    const wxString path = dialog.GetPath();
+    if (!path.empty()) {
+        return path;
+    }
+    return wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+}
+
+// wxFD_CHANGE_DIR asks the toolkit to follow the chosen file's folder, but not on every
+// path (a dialog answered without being shown never does), so the helper makes the change
+// itself.
+void follow_chosen_folder(const wxFileName& chosen) {
+    change_working_folder(utf8_text(chosen.GetPath()));
+}
+
+std::string replace_each(std::string text, const std::string& placeholder,
+                         const std::string& value) {
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size())) {
+        text.replace(at, placeholder.size(), value);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> Messages::sel_bd_championchip(const std::string& default_path) {
+    const wxString folder =
+        default_path.empty() ? wxStandardPaths::Get().GetDocumentsDir() : wx_text(default_path);
+    wxFileDialog dialog(view, kBrowse, folder, wxEmptyString, "Modelos Licenzas (*.mdb)|*.mdb",
+                        wxFD_OPEN | wxFD_CHANGE_DIR);
+    if (dialog.ShowModal() != wxID_OK) {
+        return std::nullopt;
+    }
+    const wxString path = chosen_path(dialog);
+    follow_chosen_folder(wxFileName(path));
+    return utf8_text(path);
+}
+
+std::optional<ChosenFile> Messages::save_file(const std::string& message,
+                                              const std::string& filter_,
+                                              const std::string& file_name) {
+    const std::string prompt = message.empty() ? tr("Save as...") : message;
+    const std::string wildcard =
+        format_translated("File {} (*.{})|*.{}", filter_, filter_, filter_);
+    wxFileDialog dialog(view, wx_text(prompt), wx_text(working_folder()), wx_text(file_name),
+                        wx_text(wildcard), wxFD_SAVE | wxFD_CHANGE_DIR);
+    if (dialog.ShowModal() != wxID_OK) {
+        return std::nullopt;
+    }
+    const wxFileName chosen(chosen_path(dialog));
+    follow_chosen_folder(chosen);
+    const std::string folder = utf8_text(chosen.GetPath());
+    const std::string name = with_extension(utf8_text(chosen.GetFullName()), filter_);
+    return ChosenFile{folder + kPathSeparator + name, folder, name};
+}
+
+void Messages::success() {
+    wxMessageDialog dialog(view, wx_text(tr("The operation was successful!")), view->GetTitle(),
+                           wxICON_INFORMATION | wxOK);
+    dialog.ShowModal();
+}
+
+int Messages::warning(const std::string& message, bool parent_none) {
+    wxMessageDialog dialog(parent_none ? nullptr : view, wx_text(message), view->GetTitle(),
+                           wxICON_WARNING | wxOK);
+    return dialog.ShowModal();
+}
+
+std::optional<std::string> Messages::entry(const std::string& title, const std::string& question,
+                                           const std::string& default_) {
+    wxTextEntryDialog dialog(view, wx_text(question), wx_text(title));
+    if (!default_.empty()) {
+        dialog.SetValue(wx_text(default_));
+    }
+    if (dialog.ShowModal() != wxID_OK) {
+        return std::nullopt;
+    }
+    return utf8_text(dialog.GetValue());
+}
+
+int Messages::error(const std::string& message) {
+    wxMessageDialog dialog(view, wx_text(format_translated("Error: {}", message)),
+                           wx_text(tr("error")), wxICON_INFORMATION | wxOK);
+    return dialog.ShowModal();
+}
+
+int Messages::information(const std::string& message) {
+    wxMessageDialog dialog(view, wx_text(message), view->GetTitle(), wxICON_INFORMATION | wxOK);
+    return dialog.ShowModal();
+}
+
+void Messages::success_notificantion(const std::string& title) {
+    wxNotificationMessage notification(title.empty() ? view->GetTitle() : wx_text(title),
+                                       wx_text(tr("The operation was successful!")), view);
+    notification.Show();
+}
+
+bool Messages::question(const std::string& message, const std::string& title) {
+    wxMessageDialog dialog(view, wx_text(message),
+                           title.empty() ? view->GetTitle() : wx_text(title),
+                           wxICON_QUESTION | wxYES_NO);
+    return dialog.ShowModal() == wxID_YES;
+}
+
+std::optional<std::pair<int, std::string>> Messages::choice(
+    const std::string& /*title*/, const std::string& question,
+    const std::vector<std::string>& values) {
+    wxArrayString choices;
+    for (const std::string& value : values) {
+        choices.Add(wx_text(value));
+    }
+    wxSingleChoiceDialog dialog(view, wx_text(question), view->GetTitle(), choices, nullptr,
+                                wxCHOICEDLG_STYLE);
+    if (dialog.ShowModal() != wxID_OK) {
+        return std::nullopt;
+    }
+    const int index = dialog.GetSelection();
+    return std::make_pair(index, values.at(static_cast<std::size_t>(index)));
+}
+
+std::optional<std::string> Messages::choice_cd(
+    const std::string& /*title*/, const std::string& question,
+    const std::vector<std::pair<std::string, std::string>>& values) {
+    wxArrayString choices;
+    for (const auto& value : values) {
+        choices.Add(wx_text(value.first));
+    }
+    wxSingleChoiceDialog dialog(view, wx_text(question), view->GetTitle(), choices, nullptr,
+                                wxCHOICEDLG_STYLE, wxDefaultPosition);
+    if (dialog.ShowModal() != wxID_OK) {
+        return std::nullopt;
+    }
+    return values.at(static_cast<std::size_t>(dialog.GetSelection())).second;
+}
+
+std::optional<std::pair<std::string, std::string>> Messages::select_res() {
+    wxFileDialog dialog(view, kBrowse, wx_text(working_folder()), wxEmptyString,
+                        "File RES (*.res)|*.res", wxFD_OPEN | wxFD_CHANGE_DIR);
+    if (dialog.ShowModal() != wxID_OK) {
+        return std::nullopt;
+    }
+    const wxFileName chosen(chosen_path(dialog));
+    follow_chosen_folder(chosen);
+    return std::make_pair(utf8_text(chosen.GetPath()) + kPathSeparator,
+                          utf8_text(chosen.GetFullName()));
+}
+
+std::optional<ChosenFile> Messages::open_file(const std::string& message,
+                                              const std::string& filter_,
+                                              const std::optional<std::string>& folder_path) {
+    if (folder_path) {
+        change_working_folder(*folder_path);
+    }
+    const std::string wildcard = replace_each("File %s (*.%s)|*.%s", "%s", filter_);
+    wxFileDialog dialog(view, wx_text(message), wx_text(working_folder()), wxEmptyString,
+                        wx_text(wildcard), wxFD_OPEN | wxFD_CHANGE_DIR);
+    if (dialog.ShowModal() != wxID_OK) {
+        return std::nullopt;
+    }
+    const wxFileName chosen(chosen_path(dialog));
+    follow_chosen_folder(chosen);
+    const std::string folder = utf8_text(chosen.GetPath());
+    const std::string name = utf8_text(chosen.GetFullName());
+    return ChosenFile{folder + kPathSeparator + name, folder, name};
+}
+
+std::optional<std::string> Messages::select_folder() {
+    wxDirDialog dialog(view, "Select a folder", wx_text(working_folder()));
+    if (dialog.ShowModal() != wxID_OK) {
+        return std::nullopt;
+    }
+    const std::string folder = utf8_text(dialog.GetPath());
+    change_working_folder(folder);
+    return folder;
+}
+
+}  // namespace tebrio

@@ -1,0 +1,57 @@
+#pragma once
+// The dialogs a window of the toolkit opens: each operation shows one modal dialog with the
+// window as parent and turns the answer into a plain result, nothing after Cancel.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class wxTopLevelWindow;
+
+namespace tebrio {
+
+// A file chosen in a dialog: its full path, its folder and its name.
+struct ChosenFile {
+    std::string path;
+    std::string folder;
+    std::string name;
+};
+
+class Messages {
+  public:
+    explicit Messages(wxTopLevelWindow* view) : view(view) {}
+
+    std::optional<std::string> sel_bd_championchip(const std::string& default_path = "");
+    std::optional<ChosenFile> save_file(const std::string& message = "",
+                                        const std::string& filter_ = "*",
+                                        const std::string& file_name = "");
+    void success();
+    int warning(const std::string& message, bool parent_none = false);
+
+    std::optional<std::string> entry(const std::string& title, const std::string& question,
+                                     const std::string& default_ = "");
+    int error(const std::string& message = "");
+    int information(const std::string& message);
+    void success_notificantion(const std::string& title = "");
+    bool question(const std::string& message, const std::string& title = "");
+    // The caption is the window's title, as for every dialog of the helper that is not told
+    // otherwise; `title` is not shown.
+    std::optional<std::pair<int, std::string>> choice(const std::string& title,
+                                                      const std::string& question,
+                                                      const std::vector<std::string>& values);
+    // `values` are (text shown, key) pairs; the result is the key of the one chosen.
+    std::optional<std::string> choice_cd(
+        const std::string& title, const std::string& question,
+        const std::vector<std::pair<std::string, std::string>>& values);
+    // (folder followed by the path separator, file name)
+    std::optional<std::pair<std::string, std::string>> select_res();
+    std::optional<ChosenFile> open_file(const std::string& message = "Browse...",
+                                        const std::string& filter_ = "*",
+                                        const std::optional<std::string>& folder_path = {});
+    std::optional<std::string> select_folder();
+
+    wxTopLevelWindow* const view;
+};
+
+}  // namespace tebrio

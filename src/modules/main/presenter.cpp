@@ -1,0 +1,77 @@
+#include "modules/main/presenter.h"
+
+#include <wx/utils.h>
+
+#include <exception>
+#include <iostream>
+
+#include "platform/program_folder.h"
+#include "platform/translate.h"
+#include "specific_classes/config.h"
+
+namespace tebrio {
+
+Presenter::Presenter(Config& config)
+    : model(config),
+      view(new View(*this)),
+      report([this](const std::string& dbs_path, const std::string& report_path, int from_event,
+                    int to_event, int phase) {
+          model.referee_tokens.report(dbs_path, report_path, from_event, to_event, phase);
+      }) {
+    interactor_.install(*this, *view);
+    view->view_plus.start();
+}
+
+Presenter::~Presenter() = default;
+
+void Presenter::generate() {
+    const Choices values = view->get_values();
+    set_path();
+    const std::optional<std::string> dbs_path =
+        view->msg.sel_bd_championchip(config().app_path_folder);
+    if (!dbs_path) {
+        return;
+    }
+    const std::optional<ChosenFile> output = view->msg.save_file("", "pdf", tr("referee_tokens"));
+    if (!output) {
+        return;
+    }
+    model.referee_tokens.sort_order = values.sort_order;
+    try {
+        const wxBusyCursor busy;
+        report(*dbs_path, output->path, values.from_event, values.to_event, values.phase);
+    } catch (const std::exception& failure) {
+        // GenerationError carries a message written for the user; anything else still ends
+        // only this command, never the program.
+        end_with_failure(failure.what());
+        return;
+    }
+    view->msg.success();
+}
+
+void Presenter::end_with_failure(const std::string& message) {
+    std::string line = message;
+    for (char& character : line) {
+        if (character == '\n') {
+            character = ' ';
+        }
+    }
+    std::cout << line << std::endl;
+    // A user who started the program from a desktop has no console to read.
+    view->msg.error(message);
+}
+
+void Presenter::about() {
+    view->about(config());
+}
+
+void Presenter::close() {
+    view->close();
+}
+
+void Presenter::set_path() {
+    change_working_folder(config().app_path_folder);
+    std::cout << working_folder() << std::endl;
+}
+
+}  // namespace tebrio

@@ -1,0 +1,50 @@
+#pragma once
+// Carries out the main window's three commands.
+
+#include <type_traits>  // wx/weakref.h needs it and does not include it
+
+#include <wx/weakref.h>
+
+#include <functional>
+#include <string>
+
+#include "modules/main/interactor.h"
+#include "modules/main/model.h"
+#include "modules/main/view.h"
+
+namespace tebrio {
+
+class Config;
+
+class Presenter {
+  public:
+    // The report step of a generation: database path, output path, from event, to event,
+    // phase.
+    using Report = std::function<void(const std::string& dbs_path, const std::string& report_path,
+                                      int from_event, int to_event, int phase)>;
+
+    // Builds the window, binds its buttons and shows it.
+    explicit Presenter(Config& config);
+    ~Presenter();
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+
+    void generate();
+    void about();
+    void close();
+    void set_path();
+
+    Model model;
+    wxWeakRef<View> view;  // the toolkit destroys the window; this follows it
+    // The token collection's report by default; a test puts an observer here to see what a
+    // generation hands on without a database.
+    Report report;
+
+  private:
+    Config& config() const { return model.referee_tokens.config; }
+    void end_with_failure(const std::string& message);
+
+    Interactor interactor_;
+};
+
+}  // namespace tebrio

@@ -1,0 +1,42 @@
+#include "modules/main/single_app.h"
+
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include "classes/wxp/wx_text.h"
+#include "platform/program_folder.h"
+#include "platform/translate.h"
+
+namespace tebrio {
+
+bool SingleApp::OnInit() {
+    return start(program_folder());
+}
+
+bool SingleApp::start(const std::string& program_folder) {
+    const std::string platform = kPlatformCode;
+    change_working_folder(program_folder);
+    config = std::make_unique<Config>(program_folder, platform);
+    localization(config->language);
+    set_settings_texts(*config);
+    name = "Tebrio-" + utf8_text(wxGetUserId());
+    instance = std::make_unique<wxSingleInstanceChecker>(wx_text(name));
+    if (instance->IsAnotherRunning()) {
+        wxMessageBox(wx_text(tr("Another instance is running.")), wx_text(tr("ERROR")),
+                     wxOK | wxCENTRE, nullptr);
+        return false;
+    }
+    // The window's icon is decoded from PNG bytes when the window starts.
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) {
+        wxImage::AddHandler(new wxPNGHandler);
+    }
+    presenter = std::make_unique<Presenter>(*config);
+    return true;
+}
+
+void SingleApp::localization(const std::string& language) {
+    install_catalogue(language);
+}
+
+}  // namespace tebrio

@@ -1,0 +1,71 @@
+#include "modules/main/view.h"
+
+#include <wx/dcclient.h>
+
+#include "classes/wxp/word_wrap.h"
+#include "classes/wxp/wx_text.h"
+#include "platform/translate.h"
+#include "specific_classes/config.h"
+
+namespace tebrio {
+namespace {
+
+constexpr int kAboutWidth = 500;
+
+std::string with_title(std::string format, const std::string& title) {
+    const std::size_t at = format.find("%s");
+    if (at != std::string::npos) {
+        format.replace(at, 2, title);
+    }
+    return format;
+}
+
+}  // namespace
+
+View::View(Presenter& /*presenter*/) : Main(nullptr), view_plus(this), msg(this) {
+    SetName("main");
+}
+
+Choices View::get_values() const {
+    return Choices{spn_from_event->GetValue(), spn_to_event->GetValue(), cho_phase->GetSelection(),
+                   cho_sort->GetSelection()};
+}
+
+wxAboutDialogInfo View::about_info(const Config& config) const {
+    wxClientDC dc(panel);
+    const TextWidth measure = [&dc](std::string_view text) {
+        return dc.GetTextExtent(wx_text(std::string(text))).GetWidth();
+    };
+    wxAboutDialogInfo info;
+    info.SetName(wx_text(config.app_name));
+    info.SetVersion(wx_text(config.app_version));
+    info.SetDescription(
+        wx_text(word_wrap(config.app_description, kAboutWidth, measure, LongWords::keep)));
+    info.SetCopyright(wx_text(config.app_copyright));
+    info.SetWebSite(wx_text(config.app_web_site), wx_text(tr("Tebrio website")));
+    info.AddDeveloper(wx_text(config.app_developer));
+    info.AddTranslator(wx_text(config.app_developer));
+    info.SetLicence(
+        wx_text(word_wrap(config.app_license, kAboutWidth, measure, LongWords::break_at_width)));
+    info.SetIcon(view_plus.app_icon);
+    return info;
+}
+
+void View::about(const Config& config) {
+    wxAboutBox(about_info(config), this);
+}
+
+void View::close() {
+    for (wxWindow* const child : GetChildren()) {
+        if (auto* const frame = dynamic_cast<wxFrame*>(child)) {
+            Messages(frame).warning(
+                with_title(tr("First close window %s."), utf8_text(frame->GetTitle())));
+            return;
+        }
+    }
+    closed = true;
+    Close();
+    Destroy();
+}
+
+}  // namespace tebrio

@@ -1,0 +1,41 @@
+#pragma once
+// The main window: the form plus the operations the presenter calls.
+
+#include <wx/aboutdlg.h>
+
+#include "classes/wxp/messages.h"
+#include "classes/wxp/view_plus.h"
+#include "classes/wxp/win_control.h"
+#include "modules/main/w_main.h"
+
+namespace tebrio {
+
+class Config;
+class Presenter;
+
+// The user's choices, in the order the generate command takes them.
+struct Choices {
+    int from_event = 0;
+    int to_event = 0;
+    int phase = 0;       // 0 all, 1 finals, 2 preliminaries
+    int sort_order = 0;  // 0 by lane, 1 by event
+};
+
+class View : public Main {
+  public:
+    explicit View(Presenter& presenter);
+
+    Choices get_values() const;
+    // The about box's contents, texts wrapped as the panel's drawing context measures them.
+    wxAboutDialogInfo about_info(const Config& config) const;
+    void about(const Config& config);
+    // Closes and destroys the window, unless a secondary frame of it is still open.
+    void close();
+
+    ViewPlus view_plus;
+    WinControl win_control;
+    Messages msg;
+    bool closed = false;
+};
+
+}  // namespace tebrio
