@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time on the corpus
+# kept in tests/fuzz/corpus. New inputs go to a scratch folder, not into the repository.
+#
+#   scripts/fuzz.sh [seconds per target]     (default 60)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+build=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTEBRIO_FUZZ=ON -DTEBRIO_BUILD_TESTS=OFF > /dev/null
+cmake --build "$build" --target mdb_sql_output_fuzz rows_to_cards_fuzz tebrio_data_files
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for target in mdb_sql_output_fuzz rows_to_cards_fuzz; do
+  mkdir -p "$scratch/$target"
+  echo "== $target, $seconds s"
+  ASAN_OPTIONS=detect_leaks=0 "$build/bin/$target" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="$scratch/" "$scratch/$target" "tests/fuzz/corpus/${target%_fuzz}" 2>&1 |
+    grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss|==[0-9]+==ERROR|SUMMARY)' || true
+  if ls "$scratch"/crash-* "$scratch"/leak-* "$scratch"/timeout-* > /dev/null 2>&1; then
+    echo "fuzz: $target found a fault; the input is:" >&2
+    for f in "$scratch"/crash-* "$scratch"/leak-* "$scratch"/timeout-*; do [ -f "$f" ] && xxd "$f" | head -20 >&2; done
+    exit 1
+  fi
+done
