@@ -87,8 +87,10 @@ void Messages::success() {
 }
 
 int Messages::warning(const std::string& message, bool parent_none) {
+    // Without wxDIALOG_NO_PARENT the toolkit would give a parentless dialog the
+    // application's top window as parent anyway.
     wxMessageDialog dialog(parent_none ? nullptr : view, wx_text(message), view->GetTitle(),
-                           wxICON_WARNING | wxOK);
+                           wxICON_WARNING | wxOK | (parent_none ? wxDIALOG_NO_PARENT : 0));
     return dialog.ShowModal();
 }
 
