@@ -190,9 +190,8 @@ double FontFile::advance(std::string_view text) {
     return width;
 }
 
-void FontFile::glyphs(std::string_view text, double size, double x, double y,
-                      std::vector<cairo_glyph_t>& out) {
-    out.clear();
+void FontFile::append_glyphs(std::string_view text, double size, double x, double y,
+                             std::vector<cairo_glyph_t>& out) {
     double pen = x;
     for_each_code_point(text, [&](char32_t code) {
         // Control characters have no picture; leaving them out beats a box.

@@ -30,10 +30,9 @@ class FontFile {
 
     // The advance width of `text` at 1 point.
     double advance(std::string_view text);
-    // The glyphs of `text` set at `size` from (x, y) in cairo's coordinates, replacing the
-    // contents of `glyphs`.
-    void glyphs(std::string_view text, double size, double x, double y,
-                std::vector<cairo_glyph_t>& glyphs);
+    // Appends the glyphs of `text` set at `size` from (x, y) in cairo's coordinates.
+    void append_glyphs(std::string_view text, double size, double x, double y,
+                       std::vector<cairo_glyph_t>& glyphs);
 
   private:
     struct Glyph {

@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/pdf/error.h"
@@ -10,11 +11,46 @@
 namespace tebrio::pdf {
 namespace {
 
+// Each arrangement costs one form in the file. A flow whose pages repeat one another in many
+// different ways gets this many; its other pages paint the parts one by one.
+constexpr std::size_t kMaxArrangements = 64;
+
+bool same_place(const PlacedTable& a, const PlacedTable& b) {
+    return a.drawing == b.drawing && a.x == b.x && a.y == b.y;
+}
+
 cairo_line_cap_t cairo_cap(LineCap cap) {
     return cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT;
 }
 
+void mix(std::size_t& seed, std::size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
 }  // namespace
+
+bool PdfRenderer::Arrangement::operator==(const Arrangement& o) const {
+    if (decoration != o.decoration || tables.size() != o.tables.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (tables[i].drawing != o.tables[i].drawing || tables[i].x != o.tables[i].x ||
+            tables[i].y != o.tables[i].y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t PdfRenderer::ArrangementHash::operator()(const Arrangement& a) const {
+    std::size_t seed = static_cast<std::size_t>(a.decoration);
+    for (const PlacedTable& placed : a.tables) {
+        mix(seed, std::hash<const TableDrawing*>()(placed.drawing.get()));
+        mix(seed, std::hash<double>()(placed.x));
+        mix(seed, std::hash<double>()(placed.y));
+    }
+    return seed;
+}
 
 PdfRenderer::PdfRenderer(Sink sink, double page_width, double page_height,
                          const std::vector<std::shared_ptr<FontFile>>& faces)
@@ -56,8 +92,10 @@ void PdfRenderer::check(const char* step) const {
 }
 
 SurfacePtr PdfRenderer::record(const std::function<void(cairo_t*)>& draw) const {
-    // Unbounded, so that a text running past its table is not cut off.
-    SurfacePtr surface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+    // Bounded, since cairo measures the ink of an unbounded drawing at every paint; bounded
+    // far beyond the page, since a text running past its table must not be cut off.
+    const cairo_rectangle_t extents{-page_width_, -page_height_, 3 * page_width_, 3 * page_height_};
+    SurfacePtr surface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
     CairoPtr cr(cairo_create(surface.get()));
     draw(cr.get());
     cairo_status_t status = cairo_status(cr.get());
@@ -68,6 +106,11 @@ SurfacePtr PdfRenderer::record(const std::function<void(cairo_t*)>& draw) const 
         throw Error(std::string("recording a drawing failed: ") + cairo_status_to_string(status));
     }
     return surface;
+}
+
+void PdfRenderer::paint(cairo_surface_t* form, double x, double y) {
+    cairo_set_source_surface(cr_.get(), form, x, y);
+    cairo_paint(cr_.get());
 }
 
 cairo_surface_t* PdfRenderer::image(const std::shared_ptr<const std::string>& png) {
@@ -126,27 +169,41 @@ void PdfRenderer::draw_lines(cairo_t* cr, const std::vector<LineOp>& lines, doub
     }
 }
 
-void PdfRenderer::draw_texts(cairo_t* cr, const std::vector<TextOp>& texts, double dx,
-                             double base) {
-    if (texts.empty()) {
-        return;
-    }
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_scaled_font_t* current = nullptr;
+void PdfRenderer::add_texts(const std::vector<TextOp>& texts, double dx, double base) {
+    Run* run = nullptr;
     for (const TextOp& text : texts) {
         cairo_scaled_font_t* font = scaled_font(text.face, text.size);
-        if (font != current) {
-            cairo_set_scaled_font(cr, font);
-            current = font;
+        if (!run || run->font != font) {
+            run = nullptr;
+            for (Run& open : runs_) {
+                if (open.font == font) {
+                    run = &open;
+                }
+            }
+            if (!run) {
+                run = &runs_.emplace_back(Run{font, {}});
+            }
         }
-        faces_.at(text.face)->glyphs(text.text, text.size, dx + text.x, base - text.y, glyphs_);
-        if (!glyphs_.empty()) {
-            cairo_show_glyphs(cr, glyphs_.data(), static_cast<int>(glyphs_.size()));
-        }
+        faces_.at(text.face)->append_glyphs(text.text, text.size, dx + text.x, base - text.y,
+                                            run->glyphs);
     }
 }
 
-void PdfRenderer::paint_decoration(const Decoration& decoration) {
+void PdfRenderer::show_runs(cairo_t* cr) {
+    if (runs_.empty()) {
+        return;
+    }
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    for (const Run& run : runs_) {
+        if (!run.glyphs.empty()) {
+            cairo_set_scaled_font(cr, run.font);
+            cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+        }
+    }
+    runs_.clear();
+}
+
+void PdfRenderer::take_decoration(const Decoration& decoration) {
     if (decoration.metadata && decoration.metadata != metadata_) {
         const Metadata& m = *decoration.metadata;
         cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_AUTHOR, m.author.c_str());
@@ -155,60 +212,112 @@ void PdfRenderer::paint_decoration(const Decoration& decoration) {
         cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_TITLE, m.title.c_str());
         metadata_ = decoration.metadata;
     }
-    if (decoration.ops.empty()) {
+    if (decoration.ops != decoration_.ops) {
+        decoration_.ops = decoration.ops;
+        decoration_surface_.reset();
+        ++decoration_version_;
+    }
+}
+
+void PdfRenderer::draw_decoration(cairo_t* cr) {
+    for (const CanvasOp& op : decoration_.ops) {
+        if (const LineOp* line = std::get_if<LineOp>(&op)) {
+            draw_lines(cr, {*line}, 0, page_height_);
+            continue;
+        }
+        const ImageOp& box = std::get<ImageOp>(op);
+        cairo_surface_t* picture = image(box.png);
+        const int w = cairo_image_surface_get_width(picture);
+        const int h = cairo_image_surface_get_height(picture);
+        if (w <= 0 || h <= 0 || box.width <= 0 || box.height <= 0) {
+            continue;
+        }
+        cairo_save(cr);
+        cairo_translate(cr, box.x, page_height_ - box.y - box.height);
+        cairo_scale(cr, box.width / w, box.height / h);
+        cairo_set_source_surface(cr, picture, 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+}
+
+void PdfRenderer::paint_form(const PlacedTable& placed) {
+    const TableDrawing& drawing = *placed.drawing;
+    auto [at, inserted] = forms_.try_emplace(&drawing);
+    if (inserted) {
+        at->second.drawing = placed.drawing;
+        at->second.surface = record([&](cairo_t* form) {
+            draw_lines(form, drawing.lines, 0, drawing.height);
+            add_texts(drawing.texts, 0, drawing.height);
+            show_runs(form);
+        });
+    }
+    paint(at->second.surface.get(), placed.x, page_height_ - placed.y - drawing.height);
+}
+
+void PdfRenderer::paint_arrangement(const Arrangement& arrangement) {
+    if (decoration_.ops.empty() && arrangement.tables.empty()) {
         return;
     }
-    if (!decoration_surface_ || decoration.ops != decoration_.ops) {
-        decoration_surface_ = record([&](cairo_t* cr) {
-            for (const CanvasOp& op : decoration.ops) {
-                if (const LineOp* line = std::get_if<LineOp>(&op)) {
-                    draw_lines(cr, {*line}, 0, page_height_);
-                    continue;
-                }
-                const ImageOp& box = std::get<ImageOp>(op);
-                cairo_surface_t* picture = image(box.png);
-                const int w = cairo_image_surface_get_width(picture);
-                const int h = cairo_image_surface_get_height(picture);
-                if (w <= 0 || h <= 0) {
-                    continue;
-                }
-                cairo_save(cr);
-                cairo_translate(cr, box.x, page_height_ - box.y - box.height);
-                cairo_scale(cr, box.width / w, box.height / h);
-                cairo_set_source_surface(cr, picture, 0, 0);
-                cairo_paint(cr);
-                cairo_restore(cr);
+    auto known = arrangements_.find(arrangement);
+    if (known == arrangements_.end() && arrangements_.size() < kMaxArrangements) {
+        SurfacePtr form = record([&](cairo_t* rec) {
+            draw_decoration(rec);
+            for (const PlacedTable& placed : arrangement.tables) {
+                draw_lines(rec, placed.drawing->lines, placed.x, page_height_ - placed.y);
             }
+            for (const PlacedTable& placed : arrangement.tables) {
+                add_texts(placed.drawing->texts, placed.x, page_height_ - placed.y);
+            }
+            show_runs(rec);
         });
-        decoration_ = decoration;
+        known = arrangements_.emplace(arrangement, std::move(form)).first;
     }
-    cairo_set_source_surface(cr_.get(), decoration_surface_.get(), 0, 0);
-    cairo_paint(cr_.get());
+    if (known != arrangements_.end()) {
+        paint(known->second.get(), 0, 0);
+        return;
+    }
+    if (!decoration_.ops.empty()) {
+        if (!decoration_surface_) {
+            decoration_surface_ = record([this](cairo_t* cr) { draw_decoration(cr); });
+        }
+        paint(decoration_surface_.get(), 0, 0);
+    }
+    for (const PlacedTable& placed : arrangement.tables) {
+        paint_form(placed);
+    }
 }
 
 void PdfRenderer::render_page(const Decoration& decoration, const Page& page) {
     cairo_t* cr = cr_.get();
-    paint_decoration(decoration);
+    take_decoration(decoration);
 
-    // Shared forms first, then the page's own lines and texts, so that all texts of the page
-    // stand together in the content stream.
+    // The repeated tables that stood at the same places on the page before join the
+    // decoration; the others are painted one by one.
+    Arrangement arrangement{decoration_version_, {}};
+    std::vector<PlacedTable> repeated;
+    std::vector<const PlacedTable*> moved;
     for (const PlacedTable& placed : page.tables) {
         if (!placed.repeated) {
             continue;
         }
-        const TableDrawing& drawing = *placed.drawing;
-        auto [at, inserted] = forms_.try_emplace(&drawing);
-        if (inserted) {
-            at->second.drawing = placed.drawing;
-            at->second.surface = record([&](cairo_t* form) {
-                draw_lines(form, drawing.lines, 0, drawing.height);
-                draw_texts(form, drawing.texts, 0, drawing.height);
-            });
+        repeated.push_back(placed);
+        const bool stayed =
+            std::any_of(previous_repeated_.begin(), previous_repeated_.end(),
+                        [&](const PlacedTable& before) { return same_place(before, placed); });
+        if (stayed) {
+            arrangement.tables.push_back(placed);
+        } else {
+            moved.push_back(&placed);
         }
-        cairo_set_source_surface(cr, at->second.surface.get(), placed.x,
-                                 page_height_ - placed.y - drawing.height);
-        cairo_paint(cr);
     }
+    paint_arrangement(arrangement);
+    for (const PlacedTable* placed : moved) {
+        paint_form(*placed);
+    }
+    previous_repeated_ = std::move(repeated);
+
+    // The page's own lines and texts, all texts together in the content stream.
     for (const PlacedTable& placed : page.tables) {
         if (!placed.repeated) {
             draw_lines(cr, placed.drawing->lines, placed.x, page_height_ - placed.y);
@@ -216,9 +325,10 @@ void PdfRenderer::render_page(const Decoration& decoration, const Page& page) {
     }
     for (const PlacedTable& placed : page.tables) {
         if (!placed.repeated) {
-            draw_texts(cr, placed.drawing->texts, placed.x, page_height_ - placed.y);
+            add_texts(placed.drawing->texts, placed.x, page_height_ - placed.y);
         }
     }
+    show_runs(cr);
     cairo_show_page(cr);
     check("writing a page");
 }

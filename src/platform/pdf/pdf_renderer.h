@@ -1,10 +1,14 @@
 #pragma once
 // Plays laid-out pages onto a cairo PDF surface.
 //
-// What makes a long document cheap: a table drawn several times is recorded once and
-// painted as one shared form; the page decoration, the same on every page, likewise; an
-// image is decoded once and stored once in the file; texts are drawn as glyphs from cached
-// scaled fonts.
+// cairo's PDF surface charges about 10 us for every paint of a recorded drawing, whatever it
+// holds, and about 0.3 us for every glyph drawn directly. So what stays the same from page to
+// page goes into one recorded drawing: the decoration together with the repeated tables (the
+// tables that the flow holds more than once) that stand at the same places as on the page
+// before. Each such arrangement is recorded once and painted on every page that repeats it,
+// one shared form in the file and a single `Do` on the page. Any other repeated table is a
+// form of its own, painted where it stands. The rest of the page is drawn directly, its texts
+// gathered into one glyph run per font and size. An image is decoded once and stored once.
 
 #include <cairo.h>
 
@@ -44,6 +48,16 @@ class PdfRenderer {
     void finish();
 
   private:
+    // The part of a page that other pages may repeat: the decoration (by its version) and
+    // the repeated tables with their places.
+    struct Arrangement {
+        int decoration = 0;
+        std::vector<PlacedTable> tables;
+        bool operator==(const Arrangement& o) const;
+    };
+    struct ArrangementHash {
+        std::size_t operator()(const Arrangement& a) const;
+    };
     struct Form {
         std::shared_ptr<const TableDrawing> drawing;  // keeps the key alive
         SurfacePtr surface;
@@ -56,11 +70,18 @@ class PdfRenderer {
     static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length);
     void check(const char* step) const;
     SurfacePtr record(const std::function<void(cairo_t*)>& draw) const;
+    void paint(cairo_surface_t* form, double x, double y);
     cairo_surface_t* image(const std::shared_ptr<const std::string>& png);
     cairo_scaled_font_t* scaled_font(FaceId face, double size);
-    void paint_decoration(const Decoration& decoration);
+    void take_decoration(const Decoration& decoration);
+    void draw_decoration(cairo_t* cr);
+    void paint_form(const PlacedTable& placed);
+    void paint_arrangement(const Arrangement& arrangement);
     void draw_lines(cairo_t* cr, const std::vector<LineOp>& lines, double dx, double base);
-    void draw_texts(cairo_t* cr, const std::vector<TextOp>& texts, double dx, double base);
+    // Texts are gathered into one run per font and size and shown with one call per run,
+    // whatever their order.
+    void add_texts(const std::vector<TextOp>& texts, double dx, double base);
+    void show_runs(cairo_t* cr);
 
     Sink sink_;
     double page_width_;
@@ -72,10 +93,17 @@ class PdfRenderer {
     std::map<std::pair<FaceId, double>, ScaledFontPtr> scaled_fonts_;
     std::unordered_map<const std::string*, CachedImage> images_;
     std::unordered_map<const TableDrawing*, Form> forms_;
+    std::unordered_map<Arrangement, SurfacePtr, ArrangementHash> arrangements_;
+    std::vector<PlacedTable> previous_repeated_;
     Decoration decoration_;
+    int decoration_version_ = 0;
     SurfacePtr decoration_surface_;
     std::optional<Metadata> metadata_;
-    std::vector<cairo_glyph_t> glyphs_;
+    struct Run {
+        cairo_scaled_font_t* font = nullptr;
+        std::vector<cairo_glyph_t> glyphs;
+    };
+    std::vector<Run> runs_;
 };
 
 }  // namespace tebrio::pdf

@@ -32,7 +32,23 @@ SurfacePtr decode_png(const std::string& png) {
         throw Error(std::string("the image is not a readable PNG (") +
                     cairo_status_to_string(status) + ")");
     }
-    return image;
+    if (cairo_image_surface_get_format(image.get()) == CAIRO_FORMAT_RGB24) {
+        return image;
+    }
+    SurfacePtr opaque(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
+                                                 cairo_image_surface_get_width(image.get()),
+                                                 cairo_image_surface_get_height(image.get())));
+    CairoPtr cr(cairo_create(opaque.get()));
+    cairo_set_source_rgb(cr.get(), 1, 1, 1);
+    cairo_paint(cr.get());
+    cairo_set_source_surface(cr.get(), image.get(), 0, 0);
+    cairo_paint(cr.get());
+    const cairo_status_t flattened = cairo_status(cr.get());
+    if (flattened != CAIRO_STATUS_SUCCESS) {
+        throw Error(std::string("the image cannot be prepared (") +
+                    cairo_status_to_string(flattened) + ")");
+    }
+    return opaque;
 }
 
 }  // namespace tebrio::pdf
