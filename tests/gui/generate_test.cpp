@@ -14,7 +14,6 @@
 
 #include "gui/started_window.h"
 #include "platform/program_folder.h"
-#include "specific_classes/generation_error.h"
 
 namespace tebrio::test {
 namespace {
