@@ -1,7 +1,8 @@
 #!/bin/sh
-# Regenerates the two embedded pictures from their drawings in assets/:
+# Regenerates the pictures from their drawings in assets/:
 #   assets/korva_ico.png, assets/korva_logo.png                 (to look at)
 #   src/specific_classes/korva_{ico,logo}_png.inc               (what the program embeds)
+#   assets/korva_ico_256.png                                    (the desktop icon, installed)
 # Usage: tools/make-images.sh [BUILD_FOLDER]   (default: build-images)
 set -eu
 
@@ -22,4 +23,4 @@ to_inc() {
 }
 to_inc korva_ico
 to_inc korva_logo
-echo "Regenerated assets/korva_ico.png, assets/korva_logo.png and their .inc files."
+echo "Regenerated assets/korva_ico.png, assets/korva_ico_256.png, assets/korva_logo.png and the .inc files."
