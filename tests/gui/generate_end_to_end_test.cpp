@@ -1,0 +1,121 @@
+// The generate button end to end: the real window started from the build's program folder
+// (Galician catalogue and font beside it), its dialogs answered with a real championship
+// file, and the PDF read back; the batch tool must print the very same cards.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/spinctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "gui/gui_support.h"
+#include "modules/main/single_app.h"
+#include "platform/translate.h"
+#include "support/championship_db.h"
+#include "support/pdf_words.h"
+#include "support/run_command.h"
+#include "support/temp_folder.h"
+
+namespace tebrio::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+fixture::ChampionshipDb championship(int swimmers) {
+    fixture::ChampionshipDb db;
+    db.championship("Campionato Galego de Inverno", "SANTA CRUZ").club("LUG", "Club Natación Lugo");
+    for (int k = 0; k < swimmers; ++k) {
+        db.registration(k + 1, std::to_string(1000 + k), "Núñez " + std::to_string(k), "Uxía", "F", "LUG", 2005);
+        db.phase("F", "100L", "C" + std::to_string(k), 1 + k % 2, 1, 1 + k, "04/03/2017");
+        db.result("F", "100L", "C" + std::to_string(k), 1 + k % 2, k + 1, 1, 1 + k % 8);
+    }
+    return db;
+}
+
+std::string pdf_text(const fs::path& pdf) {
+    std::string text;
+    for (const PdfWord& word : read_pdf_words(pdf).words) {
+        text += std::to_string(word.page) + ":" + word.text + "\n";
+    }
+    return text;
+}
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class GenerateEndToEnd : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(app().start(program_dir().string()));
+        championship(6).write(good_);
+        fixture::ChampionshipDb broken = championship(6);
+        broken.schema("result").omit();
+        broken.write(broken_);
+    }
+    void TearDown() override { end_started_app(); }
+
+    View& view() { return *app().presenter->view; }
+    void choose(int from, int to, int phase, int sort) {
+        view().spn_from_event->SetValue(from);
+        view().spn_to_event->SetValue(to);
+        view().cho_phase->SetSelection(phase);
+        view().cho_sort->SetSelection(sort);
+    }
+
+    TempFolder work_;
+    const fs::path good_ = fs::canonical(work_.path()) / "championship.mdb";
+    const fs::path broken_ = fs::canonical(work_.path()) / "no_results.mdb";
+    const fs::path output_ = fs::canonical(work_.path()) / "tokens.pdf";
+};
+
+TEST_F(GenerateEndToEnd, WritesTheCardsAndTheBatchToolPrintsTheSameOnes) {
+    choose(2, 5, 0, 1);
+    MessageSeen success;
+    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good_.string()), AnswerFile((output_.parent_path() / "tokens").string()),
+                  AnswerMessage(wxID_OK, &success));
+    EXPECT_EQ(success.message, tr("The operation was successful!"));
+    ASSERT_TRUE(fs::exists(output_));
+    const std::string window_text = pdf_text(output_);
+    // Events 2 to 5, by event: four cards on one page, in Galician.
+    EXPECT_THAT(window_text, HasSubstr("0:Núñez\n0:1,"));
+    EXPECT_THAT(window_text, HasSubstr("0:Núñez\n0:4,"));
+    EXPECT_THAT(window_text, Not(HasSubstr("Núñez\n0:5,")));
+    EXPECT_THAT(window_text, Not(HasSubstr("1:")));
+    EXPECT_THAT(window_text, HasSubstr(tr("SPLITS LOG").substr(0, 6)));
+
+    const fs::path batch_pdf = work_.path() / "batch.pdf";
+    const CommandResult batch = run_command({(program_dir() / "tebrio-batch").string(), good_.string(),
+                                             batch_pdf.string(), "--from", "2", "--to", "5", "--phase", "0",
+                                             "--sort", "1"});
+    ASSERT_EQ(batch.exit_status, 0) << batch.err;
+    EXPECT_EQ(pdf_text(batch_pdf), window_text);
+}
+
+TEST_F(GenerateEndToEnd, AFailedGenerationWritesNothingAndTheNextOneSucceeds) {
+    std::ofstream(output_) << "the cards of yesterday";
+    MessageSeen error;
+    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(broken_.string()), AnswerFile(output_.string()),
+                  AnswerMessage(wxID_OK, &error));
+    EXPECT_EQ(error.caption, tr("error"));
+    EXPECT_THAT(error.message, HasSubstr("result"));
+    EXPECT_THAT(error.message, HasSubstr("no_results.mdb"));
+    EXPECT_EQ(contents(output_), "the cards of yesterday");
+
+    MessageSeen success;
+    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good_.string()), AnswerFile(output_.string()),
+                  AnswerMessage(wxID_OK, &success));
+    EXPECT_EQ(success.message, tr("The operation was successful!"));
+    EXPECT_EQ(read_pdf_words(output_).pages, 2);  // six cards: two pages
+}
+
+}  // namespace
+}  // namespace tebrio::test
