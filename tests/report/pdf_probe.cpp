@@ -1,0 +1,591 @@
+#include "pdf_probe.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+
+namespace tebrio::testing {
+
+std::string run_command(const std::string& command) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) {
+        throw std::runtime_error("cannot run: " + command);
+    }
+    std::string out;
+    std::array<char, 4096> buffer;
+    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) {
+        out.append(buffer.data(), n);
+    }
+    const int status = pclose(pipe.release());
+    if (status != 0) {
+        throw std::runtime_error("failed (" + std::to_string(status) + "): " + command);
+    }
+    return out;
+}
+
+namespace {
+
+std::string quoted(const std::string& path) {
+    return "'" + path + "'";
+}
+
+std::string trim(std::string text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::vector<std::string> split(const std::string& line) {
+    std::istringstream in(line);
+    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+std::string unescape_xml(std::string text) {
+    const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+    for (const auto& [entity, plain] : entities) {
+        for (std::size_t at; (at = text.find(entity)) != std::string::npos;) {
+            text.replace(at, std::string_view(entity).size(), plain);
+        }
+    }
+    return text;
+}
+
+// ---- a reader of the PDF objects that cairo writes --------------------------------------
+
+struct Value {
+    enum Kind { Null, Number, Name, String, Array, Dict, Ref, Keyword } kind = Null;
+    double number = 0;
+    std::string text;  // name, string or keyword
+    std::vector<Value> items;
+    std::map<std::string, Value> dict;
+    int ref = 0;
+
+    const Value* get(const std::string& key) const {
+        const auto at = dict.find(key);
+        return at == dict.end() ? nullptr : &at->second;
+    }
+};
+
+class Lexer {
+  public:
+    explicit Lexer(std::string_view text, std::size_t at = 0) : text_(text), at_(at) {}
+
+    std::size_t position() const { return at_; }
+    bool done() {
+        skip_space();
+        return at_ >= text_.size();
+    }
+
+    void skip_space() {
+        while (at_ < text_.size()) {
+            const char c = text_[at_];
+            if (c == '%') {
+                while (at_ < text_.size() && text_[at_] != '\n' && text_[at_] != '\r') {
+                    ++at_;
+                }
+            } else if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0') {
+                ++at_;
+            } else {
+                return;
+            }
+        }
+    }
+
+    // One object; a number followed by "G R" is a reference. Operators come back as keywords.
+    Value object() {
+        skip_space();
+        Value v;
+        if (at_ >= text_.size()) {
+            return v;
+        }
+        const char c = text_[at_];
+        if (text_.substr(at_, 2) == "<<") {
+            at_ += 2;
+            v.kind = Value::Dict;
+            for (;;) {
+                skip_space();
+                if (text_.substr(at_, 2) == ">>") {
+                    at_ += 2;
+                    return v;
+                }
+                const Value key = object();
+                if (key.kind != Value::Name) {
+                    throw std::runtime_error("malformed dictionary");
+                }
+                v.dict[key.text] = object();
+            }
+        }
+        if (c == '[') {
+            ++at_;
+            v.kind = Value::Array;
+            for (;;) {
+                skip_space();
+                if (at_ < text_.size() && text_[at_] == ']') {
+                    ++at_;
+                    return v;
+                }
+                v.items.push_back(object());
+            }
+        }
+        if (c == '(') {
+            v.kind = Value::String;
+            int depth = 0;
+            for (++at_; at_ < text_.size(); ++at_) {
+                const char s = text_[at_];
+                if (s == '\\') {
+                    ++at_;
+                    v.text += text_[at_];
+                } else if (s == '(') {
+                    ++depth;
+                    v.text += s;
+                } else if (s == ')') {
+                    if (depth-- == 0) {
+                        ++at_;
+                        break;
+                    }
+                    v.text += s;
+                } else {
+                    v.text += s;
+                }
+            }
+            return v;
+        }
+        if (c == '<') {
+            v.kind = Value::String;
+            const std::size_t end = text_.find('>', at_);
+            v.text = std::string(text_.substr(at_ + 1, end - at_ - 1));
+            at_ = end + 1;
+            return v;
+        }
+        if (c == '/') {
+            v.kind = Value::Name;
+            ++at_;
+            while (at_ < text_.size() && !delimiter(text_[at_])) {
+                v.text += text_[at_++];
+            }
+            return v;
+        }
+        if (c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9')) {
+            const std::size_t start = at_;
+            while (at_ < text_.size() && !delimiter(text_[at_])) {
+                ++at_;
+            }
+            v.kind = Value::Number;
+            v.number = std::stod(std::string(text_.substr(start, at_ - start)));
+            // "12 0 R"
+            const std::size_t after = at_;
+            Lexer ahead(text_, at_);
+            ahead.skip_space();
+            const std::size_t g = ahead.at_;
+            while (ahead.at_ < text_.size() && text_[ahead.at_] >= '0' && text_[ahead.at_] <= '9') {
+                ++ahead.at_;
+            }
+            if (ahead.at_ > g) {
+                ahead.skip_space();
+                if (ahead.at_ < text_.size() && text_[ahead.at_] == 'R' &&
+                    (ahead.at_ + 1 == text_.size() || delimiter(text_[ahead.at_ + 1]))) {
+                    v.kind = Value::Ref;
+                    v.ref = static_cast<int>(v.number);
+                    at_ = ahead.at_ + 1;
+                    return v;
+                }
+            }
+            at_ = after;
+            return v;
+        }
+        v.kind = Value::Keyword;
+        while (at_ < text_.size() && !delimiter(text_[at_])) {
+            v.text += text_[at_++];
+        }
+        if (v.text.empty()) {
+            v.text = text_[at_++];
+        }
+        return v;
+    }
+
+  private:
+    static bool delimiter(char c) {
+        return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0' ||
+               c == '/' || c == '[' || c == ']' || c == '<' || c == '>' || c == '(' || c == ')' ||
+               c == '%';
+    }
+
+    std::string_view text_;
+    std::size_t at_;
+};
+
+std::string inflate(std::string_view data) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) {
+        throw std::runtime_error("inflateInit");
+    }
+    std::string out;
+    std::array<char, 16384> buffer;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+        z.avail_out = buffer.size();
+        status = ::inflate(&z, Z_NO_FLUSH);
+        out.append(buffer.data(), buffer.size() - z.avail_out);
+    }
+    inflateEnd(&z);
+    if (status != Z_STREAM_END) {
+        throw std::runtime_error("a stream does not inflate");
+    }
+    return out;
+}
+
+class PdfFile {
+  public:
+    explicit PdfFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::size_t start = bytes_.rfind("startxref");
+        if (start == std::string::npos) {
+            throw std::runtime_error("no startxref in " + path);
+        }
+        Lexer lexer(bytes_, start + 9);
+        std::size_t at = static_cast<std::size_t>(lexer.object().number);
+        Lexer xref(bytes_, at);
+        if (xref.object().text != "xref") {
+            throw std::runtime_error("no xref table in " + path);
+        }
+        for (;;) {
+            const Value first = xref.object();
+            if (first.kind != Value::Number) {
+                break;  // "trailer"
+            }
+            const int count = static_cast<int>(xref.object().number);
+            for (int i = 0; i < count; ++i) {
+                const Value offset = xref.object();
+                xref.object();
+                const Value use = xref.object();
+                if (use.text == "n") {
+                    offsets_[static_cast<int>(first.number) + i] =
+                        static_cast<std::size_t>(offset.number);
+                }
+            }
+        }
+        trailer_ = xref.object();
+    }
+
+    const Value& trailer() const { return trailer_; }
+
+    // The object with that number (its dictionary for a stream).
+    const Value& object(int number) {
+        load(number);
+        return objects_.at(number);
+    }
+    const Value& resolve(const Value& v) { return v.kind == Value::Ref ? object(v.ref) : v; }
+    const std::string& stream(int number) {
+        load(number);
+        return streams_.at(number);
+    }
+
+  private:
+    void load(int number) {
+        if (objects_.contains(number)) {
+            return;
+        }
+        Lexer lexer(bytes_, offsets_.at(number));
+        lexer.object();
+        lexer.object();
+        if (lexer.object().text != "obj") {
+            throw std::runtime_error("object " + std::to_string(number) + " not found");
+        }
+        Value value = lexer.object();
+        std::string data;
+        const std::size_t after = lexer.position();
+        Lexer ahead(bytes_, after);
+        if (value.kind == Value::Dict && ahead.object().text == "stream") {
+            std::size_t at = ahead.position();
+            if (bytes_[at] == '\r') {
+                ++at;
+            }
+            if (bytes_[at] == '\n') {
+                ++at;
+            }
+            const std::size_t length =
+                static_cast<std::size_t>(resolve(*value.get("Length")).number);
+            data = bytes_.substr(at, length);
+            const Value* filter = value.get("Filter");
+            if (filter && filter->text == "FlateDecode") {
+                data = inflate(data);
+            }
+        }
+        objects_.emplace(number, std::move(value));
+        streams_.emplace(number, std::move(data));
+    }
+
+    std::string bytes_;
+    std::map<int, std::size_t> offsets_;
+    std::map<int, Value> objects_;
+    std::map<int, std::string> streams_;
+    Value trailer_;
+};
+
+struct Matrix {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+
+    // This matrix applied first, then `then`.
+    Matrix times(const Matrix& then) const {
+        return {a * then.a + b * then.c,          a * then.b + b * then.d,
+                c * then.a + d * then.c,          c * then.b + d * then.d,
+                e * then.a + f * then.c + then.e, e * then.b + f * then.d + then.f};
+    }
+    std::pair<double, double> apply(double x, double y) const {
+        return {a * x + c * y + e, b * x + d * y + f};
+    }
+};
+
+class ContentReader {
+  public:
+    ContentReader(PdfFile& file, PageGraphics& out) : file_(file), out_(out) {}
+
+    void run(const std::string& content, const Value& resources, Matrix ctm, int depth) {
+        struct State {
+            Matrix ctm;
+            double width = 1;
+            double r = 0, g = 0, b = 0;
+        };
+        std::vector<State> stack;
+        State state{ctm};
+        std::vector<Value> operands;
+        std::vector<std::pair<double, double>> path;  // pairs of segment ends, in page space
+        std::pair<double, double> current{0, 0}, start{0, 0};
+        const auto number = [&](std::size_t i) { return operands.at(i).number; };
+        Lexer lexer(content);
+        while (!lexer.done()) {
+            Value token = lexer.object();
+            if (token.kind != Value::Keyword) {
+                operands.push_back(std::move(token));
+                continue;
+            }
+            const std::string& op = token.text;
+            if (op == "q") {
+                stack.push_back(state);
+            } else if (op == "Q") {
+                state = stack.back();
+                stack.pop_back();
+            } else if (op == "cm") {
+                const Matrix m{number(0), number(1), number(2), number(3), number(4), number(5)};
+                state.ctm = m.times(state.ctm);
+            } else if (op == "w") {
+                state.width = number(0);
+            } else if (op == "RG") {
+                state.r = number(0);
+                state.g = number(1);
+                state.b = number(2);
+            } else if (op == "m") {
+                current = start = state.ctm.apply(number(0), number(1));
+            } else if (op == "l") {
+                const auto to = state.ctm.apply(number(0), number(1));
+                path.push_back(current);
+                path.push_back(to);
+                current = to;
+            } else if (op == "h") {
+                path.push_back(current);
+                path.push_back(start);
+                current = start;
+            } else if (op == "re") {
+                const double x = number(0), y = number(1), w = number(2), h = number(3);
+                const std::pair<double, double> corners[] = {
+                    state.ctm.apply(x, y), state.ctm.apply(x + w, y), state.ctm.apply(x + w, y + h),
+                    state.ctm.apply(x, y + h)};
+                for (int i = 0; i < 4; ++i) {
+                    path.push_back(corners[i]);
+                    path.push_back(corners[(i + 1) % 4]);
+                }
+            } else if (op == "S") {
+                const Matrix& m = state.ctm;
+                const double scale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
+                for (std::size_t i = 0; i + 1 < path.size(); i += 2) {
+                    out_.segments.push_back({path[i].first, path[i].second, path[i + 1].first,
+                                             path[i + 1].second, state.width * scale, state.r,
+                                             state.g, state.b});
+                }
+                path.clear();
+            } else if (op == "n" || op == "f" || op == "f*" || op == "W" || op == "W*") {
+                if (op == "n" || op == "f" || op == "f*") {
+                    path.clear();
+                }
+            } else if (op == "Do") {
+                paint(operands.at(0).text, resources, state.ctm, depth);
+            }
+            operands.clear();
+        }
+    }
+
+  private:
+    void paint(const std::string& name, const Value& resources, const Matrix& ctm, int depth) {
+        const Value* xobjects = resources.get("XObject");
+        if (!xobjects) {
+            throw std::runtime_error("Do without XObject resources");
+        }
+        const Value& dict = file_.resolve(*xobjects);
+        const Value* entry = dict.get(name);
+        if (!entry || entry->kind != Value::Ref) {
+            throw std::runtime_error("unknown XObject " + name);
+        }
+        const Value& object = file_.object(entry->ref);
+        const std::string subtype = object.get("Subtype")->text;
+        if (subtype == "Image") {
+            double x_min = 1e300, y_min = 1e300, x_max = -1e300, y_max = -1e300;
+            for (const auto& [u, v] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}}) {
+                const auto [x, y] = ctm.apply(u, v);
+                x_min = std::min(x_min, x);
+                y_min = std::min(y_min, y);
+                x_max = std::max(x_max, x);
+                y_max = std::max(y_max, y);
+            }
+            out_.images.push_back({x_min, y_min, x_max - x_min, y_max - y_min, entry->ref});
+            return;
+        }
+        ++out_.forms_painted;
+        Matrix form;
+        if (const Value* m = object.get("Matrix")) {
+            const Value& v = file_.resolve(*m);
+            form = {v.items[0].number, v.items[1].number, v.items[2].number,
+                    v.items[3].number, v.items[4].number, v.items[5].number};
+        }
+        const Value* own = object.get("Resources");
+        const Value& form_resources = own ? file_.resolve(*own) : resources;
+        if (depth > 16) {
+            throw std::runtime_error("forms nested too deep");
+        }
+        run(file_.stream(entry->ref), form_resources, form.times(ctm), depth + 1);
+    }
+
+    PdfFile& file_;
+    PageGraphics& out_;
+};
+
+void collect_pages(PdfFile& file, const Value& node, std::vector<int>& pages) {
+    const Value& kids = file.resolve(*node.get("Kids"));
+    for (const Value& kid : kids.items) {
+        const Value& child = file.resolve(kid);
+        if (child.get("Type")->text == "Pages") {
+            collect_pages(file, child, pages);
+        } else {
+            pages.push_back(kid.ref);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<Word> words_of(const std::string& pdf) {
+    const std::string xml = run_command("pdftotext -bbox " + quoted(pdf) + " -");
+    static const std::regex word(
+        R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">(.*)</word>)re");
+    std::vector<Word> words;
+    int page = 0;
+    std::istringstream lines(xml);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("<page ") != std::string::npos) {
+            ++page;
+        }
+        std::smatch m;
+        if (std::regex_search(line, m, word)) {
+            words.push_back({page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]),
+                             std::stod(m[4]), unescape_xml(m[5])});
+        }
+    }
+    return words;
+}
+
+std::map<std::string, std::string> info_of(const std::string& pdf) {
+    std::map<std::string, std::string> info;
+    std::istringstream lines(run_command("pdfinfo " + quoted(pdf)));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t colon = line.find(':');
+        if (colon != std::string::npos) {
+            info[line.substr(0, colon)] = trim(line.substr(colon + 1));
+        }
+    }
+    return info;
+}
+
+std::vector<FontRow> fonts_of(const std::string& pdf) {
+    std::vector<FontRow> rows;
+    std::istringstream lines(run_command("pdffonts " + quoted(pdf)));
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> t = split(line);
+        if (t.size() < 7) {
+            continue;
+        }
+        FontRow row{t[0], {}, t[t.size() - 5] == "yes"};
+        for (std::size_t i = 1; i + 6 < t.size(); ++i) {
+            row.type += (row.type.empty() ? "" : " ") + t[i];
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<ImageRow> images_of(const std::string& pdf) {
+    std::vector<ImageRow> rows;
+    std::istringstream lines(run_command("pdfimages -list " + quoted(pdf)));
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        const std::vector<std::string> t = split(line);
+        if (t.size() >= 12) {
+            rows.push_back(
+                {std::stoi(t[0]), t[2], std::stoi(t[3]), std::stoi(t[4]), std::stoi(t[10])});
+        }
+    }
+    return rows;
+}
+
+std::vector<PageGraphics> graphics_of(const std::string& pdf) {
+    PdfFile file(pdf);
+    const Value& catalog = file.resolve(*file.trailer().get("Root"));
+    std::vector<int> pages;
+    collect_pages(file, file.resolve(*catalog.get("Pages")), pages);
+    std::vector<PageGraphics> result;
+    for (const int number : pages) {
+        const Value& page = file.object(number);
+        PageGraphics graphics;
+        ContentReader reader(file, graphics);
+        const Value& resources = file.resolve(*page.get("Resources"));
+        const Value& contents = *page.get("Contents");
+        std::vector<int> streams;
+        if (contents.kind == Value::Ref && file.object(contents.ref).kind == Value::Array) {
+            for (const Value& part : file.object(contents.ref).items) {
+                streams.push_back(part.ref);
+            }
+        } else if (contents.kind == Value::Array) {
+            for (const Value& part : contents.items) {
+                streams.push_back(part.ref);
+            }
+        } else {
+            streams.push_back(contents.ref);
+        }
+        for (const int stream : streams) {
+            reader.run(file.stream(stream), resources, Matrix{}, 0);
+        }
+        result.push_back(std::move(graphics));
+    }
+    return result;
+}
+
+}  // namespace tebrio::testing
