@@ -54,9 +54,13 @@ AtomicFile::AtomicFile(const std::string& target) : target_text_(target) {
     std::random_device entropy;
     std::mt19937_64 random(entropy());
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::filesystem::path candidate =
-            folder / to_path("." + to_text(target_.filename()) + "." +
-                             std::to_string(random() % 1000000000) + ".tmp");
+        // Appended piece by piece: GCC 12 at -O3 sees a false overlap in "." + text.
+        std::string name = ".";
+        name += to_text(target_.filename());
+        name += '.';
+        name += std::to_string(random() % 1000000000);
+        name += ".tmp";
+        const std::filesystem::path candidate = folder / to_path(name);
         if (std::filesystem::exists(candidate, error)) {
             continue;
         }
