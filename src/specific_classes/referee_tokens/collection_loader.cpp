@@ -6,6 +6,7 @@
 #include "specific_classes/database/mdb_datetime.h"
 #include "specific_classes/database/statements.h"
 #include "specific_classes/generation_error.h"
+#include "specific_classes/referee_tokens/read_failure.h"
 
 namespace tebrio {
 namespace {
@@ -45,12 +46,7 @@ std::string start_date(const Value& value) {
 Rows CollectionLoader::read(const char* table, const char* sql, std::size_t columns) {
     SqlResult result = dbs_.exec_sql(sql);
     if (!result.ok()) {
-        const SqlFailure& failure = result.failure();
-        std::string message = fmt::format("Cannot read the table {} of {}: {}", table, dbs_path_, failure.kind);
-        if (!failure.detail.empty()) {
-            message += fmt::format(" ({})", failure.detail);
-        }
-        throw GenerationError(message);
+        throw GenerationError(read_failure_message(dbs_path_, table, result.failure()));
     }
     Rows rows = std::move(result.rows());
     for (std::size_t i = 0; i < rows.size(); ++i) {

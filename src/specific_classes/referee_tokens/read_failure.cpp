@@ -1,0 +1,150 @@
+#include "specific_classes/referee_tokens/read_failure.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace tebrio {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool starts_with(std::string_view text, std::string_view start) {
+    return text.substr(0, start.size()) == start;
+}
+
+bool ends_with(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// What mdb-sql said that tells something. Left out: its echo of the statement ("Got no
+// result for '<statement>' command", over as many lines as the statement has), and "You
+// must connect to a database first", which only follows a failed opening.
+std::vector<std::string> said_lines(std::string_view detail) {
+    std::vector<std::string> lines;
+    bool in_echo = false;
+    while (!detail.empty()) {
+        const auto end = detail.find('\n');
+        const std::string_view line = trimmed(detail.substr(0, end));
+        detail = end == std::string_view::npos ? std::string_view() : detail.substr(end + 1);
+        if (in_echo) {
+            in_echo = !ends_with(line, "' command");
+            continue;
+        }
+        if (starts_with(line, "Got no result for '")) {
+            in_echo = !ends_with(line, "' command");
+            continue;
+        }
+        if (line.empty() || line == "You must connect to a database first") {
+            continue;
+        }
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += (text.empty() ? "" : "; ") + line;
+    }
+    return text;
+}
+
+// Why the file cannot be a database at all, as far as the file itself shows; nothing when
+// it looks like one.
+std::optional<std::string> file_fault(const fs::path& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status)) {
+        return "there is no such file";
+    }
+    if (fs::is_directory(status)) {
+        return "it is a folder, not a database file";
+    }
+    if (!fs::is_regular_file(status)) {
+        return "it is not a regular file";
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        const int code = errno;
+        return fmt::format("the file cannot be read ({})",
+                           code ? std::generic_category().message(code) : "cannot be opened");
+    }
+    // Jet 3 and 4 files name their engine at byte 4; ACE (Access 2007 on) files too.
+    std::array<char, 19> head{};
+    in.read(head.data(), head.size());
+    const std::size_t got = static_cast<std::size_t>(in.gcount());
+    if (got == 0) {
+        return "the file is empty";
+    }
+    const std::string_view engine(head.data() + 4, got > 4 ? got - 4 : 0);
+    if (engine != "Standard Jet DB" && engine != "Standard ACE DB") {
+        return "the file is not an Access database (.mdb)";
+    }
+    return std::nullopt;
+}
+
+// mdb-sql's words for a file whose pages, or whose list of tables, cannot be read.
+bool says_damaged(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (contains(line, "beyond EOF") || contains(line, "Unable to read") ||
+            contains(line, "MSysObjects") || contains(line, "not a valid")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string read_failure_message(const std::string& dbs_path, const std::string& table,
+                                 const SqlFailure& failure) {
+    const std::string database = fmt::format("Cannot read the database \"{}\": ", dbs_path);
+    const std::string in_table =
+        fmt::format("Cannot read the table {} of \"{}\": ", table, dbs_path);
+    if (const auto fault = file_fault(fs::path(std::u8string(dbs_path.begin(), dbs_path.end())))) {
+        return database + *fault;
+    }
+    const std::vector<std::string> lines = said_lines(failure.detail);
+    if (says_damaged(lines)) {
+        return database +
+               fmt::format("the file is damaged or cut short (mdb-sql: {})", lines.front());
+    }
+    for (const std::string& line : lines) {
+        if (line == table + " is not a table in this database") {
+            return in_table + "the file has no table " + table;
+        }
+        if (starts_with(line, "Column ") && ends_with(line, " not found")) {
+            return in_table + "the table has no column " +
+                   line.substr(7, line.size() - 7 - std::strlen(" not found"));
+        }
+    }
+    if (lines.empty()) {
+        return in_table + failure.kind;
+    }
+    return in_table + fmt::format("{} (mdb-sql: {})", failure.kind, joined(lines));
+}
+
+}  // namespace tebrio

@@ -1,0 +1,152 @@
+#include "reliability/bad_databases.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace tebrio::test {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::ChampionshipDb;
+using fixture::ColumnType;
+
+constexpr std::string_view kDatabase = "{database}";
+
+// A good championship spoilt by `spoil`, written to the path.
+std::function<void(const fs::path&)> spoilt(std::function<void(ChampionshipDb&)> spoil) {
+    return [spoil = std::move(spoil)](const fs::path& database) {
+        ChampionshipDb db = good_championship();
+        spoil(db);
+        db.write(database);
+    };
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+// The first `size` bytes of a good file, as a copy cut short in transfer leaves it.
+std::function<void(const fs::path&)> truncated(std::uintmax_t size) {
+    return [size](const fs::path& database) {
+        good_championship().write(database);
+        if (fs::file_size(database) <= size) {
+            throw std::logic_error("the good championship is too small to be cut at " +
+                                   std::to_string(size));
+        }
+        fs::resize_file(database, size);
+    };
+}
+
+}  // namespace
+
+std::vector<std::string> BadDatabase::expected_parts(const fs::path& database) const {
+    std::vector<std::string> parts = message_parts;
+    for (std::string& part : parts) {
+        for (auto at = part.find(kDatabase); at != std::string::npos;
+             at = part.find(kDatabase, at)) {
+            part.replace(at, kDatabase.size(), database.string());
+            at += database.string().size();
+        }
+    }
+    return parts;
+}
+
+ChampionshipDb good_championship() {
+    ChampionshipDb db;
+    db.championship("Campionato Galego de Inverno", "LUGO")
+        .club("LUG", "Club Natación Lugo")
+        .club("VIG", "Real Club Náutico de Vigo")
+        .registration(1, "111", "Núñez", "María José", "F", "LUG", 2008)
+        .registration(2, "222", "Viñas", "Xián", "M", "VIG", 2007)
+        .registration(3, "333", "Otero", "Ana", "F", "LUG", 2009)
+        .phase("F", "100L", "ABS", 1, 1, 1, "04/03/2017")
+        .phase("M", "200E", "ABS", 2, 1, 2, "04/03/2017")
+        .phase("F", "50M", "ABS", 1, 1, 3, "05/03/2017")
+        .result("F", "100L", "ABS", 1, 1, 1, 4)
+        .result("F", "100L", "ABS", 1, 3, 1, 5)
+        .result("M", "200E", "ABS", 2, 2, 2, 3)
+        .result("F", "50M", "ABS", 1, 3, 1, 1);
+    return db;
+}
+
+const std::vector<BadDatabase>& bad_databases() {
+    static const std::vector<BadDatabase> cases = {
+        {"missing_table",
+         spoilt([](ChampionshipDb& db) { db.schema("clubdesc").omit(); }),
+         {"table clubdesc", "\"{database}\"", "the file has no table clubdesc"}},
+        {"missing_column",
+         spoilt([](ChampionshipDb& db) { db.schema("register").drop("gender"); }),
+         {"table register", "\"{database}\"", "the table has no column gender"}},
+        {"registration_with_unknown_club",
+         spoilt([](ChampionshipDb& db) {
+             db.registration(4, "444", "Pazos", "Brais", "M", "ORE", 2006);
+         }),
+         {"register row 4", "registerid 4", "club \"ORE\" is not in clubdesc"}},
+        {"result_with_unknown_registration",
+         spoilt([](ChampionshipDb& db) { db.result("F", "50M", "ABS", 1, 77, 2, 6); }),
+         {"result row 5", "registration 77 is not in register"}},
+        {"result_with_unknown_event_code",
+         spoilt([](ChampionshipDb& db) { db.result("F", "100L", "ABS", 2, 1, 1, 2); }),
+         {"result row 5", "event F.100L.ABS.2 is not in phase"}},
+        {"lane_not_a_number",
+         spoilt([](ChampionshipDb& db) {
+             db.schema("result").set_type("lane", ColumnType::text(10));
+             db.result("M", "200E", "ABS", 2, 2, 1, "4b");
+         }),
+         {"result row 5", "lane \"4b\" is not a whole number"}},
+        {"event_code_without_style_letter",
+         spoilt([](ChampionshipDb& db) {
+             db.phase("M", "100X", "ABS", 1, 1, 4, "05/03/2017");
+             db.result("M", "100X", "ABS", 1, 2, 1, 2);
+         }),
+         {"phase row 4", "event M.100X.ABS.1", "\"100X\"", "style letters"}},
+        {"month_13",
+         spoilt([](ChampionshipDb& db) {
+             db.phase("M", "100L", "ABS", 1, 1, 4, "05/13/2017");
+             db.result("M", "100L", "ABS", 1, 2, 1, 2);
+         }),
+         {"phase row 4", "\"05/13/2017\"", "month 13"}},
+        {"family_name_holding_a_bar",
+         spoilt([](ChampionshipDb& db) {
+             db.registration(4, "444", "Souto|Rey", "Iria", "F", "LUG", 2005);
+         }),
+         {"register row 4", "8 values where 7 are read", "\"|\""}},
+        {"empty_championship_table_with_results",
+         [](const fs::path& database) {
+             ChampionshipDb empty;
+             empty.club("LUG", "Club Natación Lugo")
+                 .registration(1, "111", "Núñez", "María José", "F", "LUG", 2008)
+                 .phase("F", "100L", "ABS", 1, 1, 1, "04/03/2017")
+                 .result("F", "100L", "ABS", 1, 1, 1, 4);
+             empty.write(database);
+         },
+         {"championship", "has no row"}},
+        {"text_file_named_mdb",
+         [](const fs::path& database) {
+             write_text(database, "Campionato Galego de Inverno\nLUGO\n111;Núñez;María José\n");
+         },
+         {"database \"{database}\"", "not an Access database"}},
+        {"empty_file",
+         [](const fs::path& database) { write_text(database, ""); },
+         {"database \"{database}\"", "the file is empty"}},
+        {"truncated_to_4096_bytes",
+         truncated(4096),
+         {"database \"{database}\"", "damaged or cut short"}},
+        {"truncated_to_8192_bytes",
+         truncated(8192),
+         {"database \"{database}\"", "damaged or cut short"}},
+        {"folder_as_database",
+         [](const fs::path& database) { fs::create_directory(database); },
+         {"database \"{database}\"", "it is a folder"}},
+        {"no_such_file",
+         [](const fs::path&) {},
+         {"database \"{database}\"", "there is no such file"}},
+    };
+    return cases;
+}
+
+}  // namespace tebrio::test
