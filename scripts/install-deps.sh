@@ -13,9 +13,10 @@ packages=(
   # tests: PDF read-back, a virtual display, the desktop session bus
   libgtest-dev libgmock-dev googletest poppler-utils libpoppler-cpp-dev
   xvfb xauth dbus dbus-x11 at-spi2-core xdotool
-  # install test and Debian package: launcher and metainfo checks, library dependencies;
+  # install test and Debian package: launcher and metainfo checks, library dependencies
+  # (CPack finds the binaries with file);
   # the README's pictures: screenshots
-  desktop-file-utils appstream dpkg-dev imagemagick
+  desktop-file-utils appstream dpkg-dev file imagemagick
   # benchmarks, sanitizers and fuzzing, the Windows compile check
   libbenchmark-dev hyperfine time clang libclang-rt-14-dev g++-mingw-w64-x86-64
 )
