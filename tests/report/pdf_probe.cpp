@@ -15,6 +15,22 @@
 
 namespace tebrio::testing {
 
+bool Bar::draws(double x0, double y0, double x1, double y1, double thickness,
+                double tolerance) const {
+    const auto near = [tolerance](double a, double b) { return std::abs(a - b) <= tolerance; };
+    const double left = std::min(x0, x1), right = std::max(x0, x1);
+    const double bottom = std::min(y0, y1), top = std::max(y0, y1);
+    const double half = thickness / 2;
+    if (near(y0, y1)) {  // along the page
+        return near(height, thickness) && near(y + half, y0) &&
+               (near(x, left) || near(x, left - half)) &&
+               (near(x + width, right) || near(x + width, right + half));
+    }
+    return near(x0, x1) && near(width, thickness) && near(x + half, x0) &&
+           (near(y, bottom) || near(y, bottom - half)) &&
+           (near(y + height, top) || near(y + height, top + half));
+}
+
 std::string run_command(const std::string& command) {
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) {
@@ -360,13 +376,18 @@ class ContentReader {
         struct State {
             Matrix ctm;
             double width = 1;
-            double r = 0, g = 0, b = 0;
+            double r = 0, g = 0, b = 0;     // stroke
+            double fr = 0, fg = 0, fb = 0;  // fill
         };
         std::vector<State> stack;
         State state{ctm};
         std::vector<Value> operands;
-        std::vector<std::pair<double, double>> path;  // pairs of segment ends, in page space
-        std::pair<double, double> current{0, 0}, start{0, 0};
+        // The current path's subpaths, their points in page space.
+        struct Subpath {
+            std::vector<std::pair<double, double>> points;
+            bool closed = false;
+        };
+        std::vector<Subpath> path;
         const auto number = [&](std::size_t i) { return operands.at(i).number; };
         Lexer lexer(content);
         while (!lexer.done()) {
@@ -390,39 +411,67 @@ class ContentReader {
                 state.r = number(0);
                 state.g = number(1);
                 state.b = number(2);
+            } else if (op == "rg") {
+                state.fr = number(0);
+                state.fg = number(1);
+                state.fb = number(2);
             } else if (op == "m") {
-                current = start = state.ctm.apply(number(0), number(1));
-            } else if (op == "l") {
-                const auto to = state.ctm.apply(number(0), number(1));
-                path.push_back(current);
-                path.push_back(to);
-                current = to;
-            } else if (op == "h") {
-                path.push_back(current);
-                path.push_back(start);
-                current = start;
+                path.push_back({{state.ctm.apply(number(0), number(1))}});
+            } else if (op == "l" && !path.empty()) {
+                path.back().points.push_back(state.ctm.apply(number(0), number(1)));
+            } else if (op == "h" && !path.empty()) {
+                path.back().closed = true;
             } else if (op == "re") {
                 const double x = number(0), y = number(1), w = number(2), h = number(3);
-                const std::pair<double, double> corners[] = {
-                    state.ctm.apply(x, y), state.ctm.apply(x + w, y), state.ctm.apply(x + w, y + h),
-                    state.ctm.apply(x, y + h)};
-                for (int i = 0; i < 4; ++i) {
-                    path.push_back(corners[i]);
-                    path.push_back(corners[(i + 1) % 4]);
-                }
+                path.push_back({{state.ctm.apply(x, y), state.ctm.apply(x + w, y),
+                                 state.ctm.apply(x + w, y + h), state.ctm.apply(x, y + h)},
+                                true});
             } else if (op == "S") {
                 const Matrix& m = state.ctm;
                 const double scale = std::sqrt(std::abs(m.a * m.d - m.b * m.c));
-                for (std::size_t i = 0; i + 1 < path.size(); i += 2) {
-                    out_.segments.push_back({path[i].first, path[i].second, path[i + 1].first,
-                                             path[i + 1].second, state.width * scale, state.r,
-                                             state.g, state.b});
+                for (const Subpath& sub : path) {
+                    const std::size_t n = sub.points.size();
+                    for (std::size_t i = 0; i + 1 < n + (sub.closed ? 1 : 0); ++i) {
+                        const auto& from = sub.points[i];
+                        const auto& to = sub.points[(i + 1) % n];
+                        out_.segments.push_back({from.first, from.second, to.first, to.second,
+                                                 state.width * scale, state.r, state.g, state.b});
+                    }
                 }
                 path.clear();
-            } else if (op == "n" || op == "f" || op == "f*" || op == "W" || op == "W*") {
-                if (op == "n" || op == "f" || op == "f*") {
-                    path.clear();
+            } else if (op == "f" || op == "f*") {
+                // Each four-cornered subpath with edges along the page is a bar.
+                for (const Subpath& sub : path) {
+                    std::vector<std::pair<double, double>> corners = sub.points;
+                    if (corners.size() == 5 && corners.front() == corners.back()) {
+                        corners.pop_back();
+                    }
+                    if (corners.size() != 4) {
+                        continue;
+                    }
+                    bool straight = true;
+                    for (std::size_t i = 0; i < 4; ++i) {
+                        const auto& p = corners[i];
+                        const auto& q = corners[(i + 1) % 4];
+                        straight = straight && (std::abs(p.first - q.first) < 1e-9 ||
+                                                std::abs(p.second - q.second) < 1e-9);
+                    }
+                    if (!straight) {
+                        continue;
+                    }
+                    double x_min = 1e300, y_min = 1e300, x_max = -1e300, y_max = -1e300;
+                    for (const auto& [x, y] : corners) {
+                        x_min = std::min(x_min, x);
+                        y_min = std::min(y_min, y);
+                        x_max = std::max(x_max, x);
+                        y_max = std::max(y_max, y);
+                    }
+                    out_.bars.push_back(
+                        {x_min, y_min, x_max - x_min, y_max - y_min, state.fr, state.fg, state.fb});
                 }
+                path.clear();
+            } else if (op == "n" || op == "B" || op == "b") {
+                path.clear();
             } else if (op == "Do") {
                 paint(operands.at(0).text, resources, state.ctm, depth);
             }

@@ -43,12 +43,23 @@ struct Segment {
     double width = 0;  // in page units
     double r = 0, g = 0, b = 0;
 };
+// A filled axis-aligned rectangle, as thick lines may be drawn.
+struct Bar {
+    double x = 0, y = 0, width = 0, height = 0;  // lower-left corner and size
+    double r = 0, g = 0, b = 0;
+
+    // True when the bar draws the line from (x0, y0) to (x1, y1) at `thickness`, give or take
+    // `tolerance` (the ends may stand out by half the thickness, as square caps do).
+    bool draws(double x0, double y0, double x1, double y1, double thickness,
+               double tolerance = 0.01) const;
+};
 struct ImageBox {
     double x = 0, y = 0, width = 0, height = 0;  // lower-left corner and size
     int object = 0;
 };
 struct PageGraphics {
-    std::vector<Segment> segments;
+    std::vector<Segment> segments;  // stroked
+    std::vector<Bar> bars;          // filled
     std::vector<ImageBox> images;
     int forms_painted = 0;
 };

@@ -164,23 +164,30 @@ TEST_F(ReportDocument, GridLinesAreDrawnAlongTheCells) {
     report.build_file();
     const std::vector<PageGraphics> pages = testing::graphics_of(pdf);
     ASSERT_EQ(pages.size(), 1u);
-    std::vector<Segment> grid;
-    std::copy_if(pages[0].segments.begin(), pages[0].segments.end(), std::back_inserter(grid),
-                 [](const Segment& s) { return std::abs(s.width - 0.5) < 1e-6; });
+    // Lines as wide as these may be strokes or filled bars; either way, each drawn once.
     const double x0 = mm(5), x1 = mm(5) + mm(50), x2 = mm(205);
     const double top = cm(29.7) - mm(5);
     const double lines[][4] = {{x0, top, x2, top},           {x0, top - 20, x2, top - 20},
                                {x0, top - 30, x2, top - 30}, {x0, top, x0, top - 30},
                                {x1, top, x1, top - 30},      {x2, top, x2, top - 30}};
-    EXPECT_EQ(grid.size(), std::size(lines));
+    const double grey = 0xD3 / 255.0;
+    std::size_t drawn = 0;
     for (const auto& e : lines) {
-        EXPECT_TRUE(std::any_of(grid.begin(), grid.end(),
-                                [&](const Segment& s) {
-                                    return same_segment(s, e[0], e[1], e[2], e[3]) &&
-                                           std::abs(s.r - 0xD3 / 255.0) < 0.01;
-                                }))
+        const auto stroked = std::count_if(
+            pages[0].segments.begin(), pages[0].segments.end(), [&](const Segment& s) {
+                return same_segment(s, e[0], e[1], e[2], e[3]) && std::abs(s.width - 0.5) < 1e-6 &&
+                       std::abs(s.r - grey) < 0.01;
+            });
+        const auto filled =
+            std::count_if(pages[0].bars.begin(), pages[0].bars.end(), [&](const testing::Bar& bar) {
+                return bar.draws(e[0], e[1], e[2], e[3], 0.5) && std::abs(bar.r - grey) < 0.01;
+            });
+        EXPECT_EQ(stroked + filled, 1)
             << "line from (" << e[0] << ", " << e[1] << ") to (" << e[2] << ", " << e[3] << ")";
+        drawn += stroked + filled;
     }
+    const auto marks = marks_of(pages[0]).size();
+    EXPECT_EQ(pages[0].segments.size() + pages[0].bars.size(), drawn + marks);
 }
 
 TEST_F(ReportDocument, CarriesTheMetadataAndEmbedsOpenSans) {

@@ -87,6 +87,12 @@ void Document::add_table(Table table) {
 }
 
 void Document::add_table(TablePtr table) {
+    // A table that its caller keeps is likely to come again: it is known by its address from
+    // then on. One handed over for good is only compared by content.
+    if (table.use_count() == 1) {
+        flow_.emplace_back(intern(std::move(table)));
+        return;
+    }
     auto [at, inserted] = seen_.try_emplace(table.get());
     if (inserted) {
         at->second = {table, intern(table)};

@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/pdf/error.h"
@@ -14,6 +15,9 @@ namespace {
 // Each arrangement costs one form in the file. A flow whose pages repeat one another in many
 // different ways gets this many; its other pages paint the parts one by one.
 constexpr std::size_t kMaxArrangements = 64;
+
+// From this width on, a straight line is drawn as a filled rectangle (see draw_lines).
+constexpr double kFilledLineWidth = 0.25;
 
 bool same_place(const PlacedTable& a, const PlacedTable& b) {
     return a.drawing == b.drawing && a.x == b.x && a.y == b.y;
@@ -148,25 +152,47 @@ cairo_scaled_font_t* PdfRenderer::scaled_font(FaceId face, double size) {
 // `base` is cairo's y of the drawing's origin: cairo's y runs down from the top.
 void PdfRenderer::draw_lines(cairo_t* cr, const std::vector<LineOp>& lines, double dx,
                              double base) {
+    // Lines of one look go into one path. A line across or along the page that is wide
+    // enough to show as an area is that area filled: cairo measures a stroke's exact outline
+    // every time a page paints the form that holds it, a filled rectangle only by its corners.
+    // Hairlines stay strokes, which viewers never let vanish.
     const LineOp* style = nullptr;
+    bool filling = false;
+    const auto finish = [&] {
+        if (style) {
+            filling ? cairo_fill(cr) : cairo_stroke(cr);
+        }
+    };
     for (const LineOp& line : lines) {
-        // Lines of one look go into one path and one stroke.
+        const bool straight = line.x0 == line.x1 || line.y0 == line.y1;
+        const bool fill = straight && line.width >= kFilledLineWidth;
         if (!style || line.width != style->width || !(line.colour == style->colour) ||
-            line.cap != style->cap) {
-            if (style) {
-                cairo_stroke(cr);
-            }
+            line.cap != style->cap || fill != filling) {
+            finish();
             cairo_set_source_rgb(cr, line.colour.r, line.colour.g, line.colour.b);
             cairo_set_line_width(cr, line.width);
             cairo_set_line_cap(cr, cairo_cap(line.cap));
             style = &line;
+            filling = fill;
         }
-        cairo_move_to(cr, dx + line.x0, base - line.y0);
-        cairo_line_to(cr, dx + line.x1, base - line.y1);
+        const double x0 = dx + line.x0, y0 = base - line.y0;
+        const double x1 = dx + line.x1, y1 = base - line.y1;
+        if (!fill) {
+            cairo_move_to(cr, x0, y0);
+            cairo_line_to(cr, x1, y1);
+            continue;
+        }
+        const double half = line.width / 2;
+        const double end = line.cap == LineCap::Square ? half : 0;
+        if (y0 == y1) {
+            cairo_rectangle(cr, std::min(x0, x1) - end, y0 - half, std::abs(x1 - x0) + 2 * end,
+                            line.width);
+        } else {
+            cairo_rectangle(cr, x0 - half, std::min(y0, y1) - end, line.width,
+                            std::abs(y1 - y0) + 2 * end);
+        }
     }
-    if (style) {
-        cairo_stroke(cr);
-    }
+    finish();
 }
 
 void PdfRenderer::add_texts(const std::vector<TextOp>& texts, double dx, double base) {
@@ -220,11 +246,15 @@ void PdfRenderer::take_decoration(const Decoration& decoration) {
 }
 
 void PdfRenderer::draw_decoration(cairo_t* cr) {
+    // Neighbouring lines go into one stroke.
+    std::vector<LineOp> lines;
     for (const CanvasOp& op : decoration_.ops) {
         if (const LineOp* line = std::get_if<LineOp>(&op)) {
-            draw_lines(cr, {*line}, 0, page_height_);
+            lines.push_back(*line);
             continue;
         }
+        draw_lines(cr, lines, 0, page_height_);
+        lines.clear();
         const ImageOp& box = std::get<ImageOp>(op);
         cairo_surface_t* picture = image(box.png);
         const int w = cairo_image_surface_get_width(picture);
@@ -239,6 +269,7 @@ void PdfRenderer::draw_decoration(cairo_t* cr) {
         cairo_paint(cr);
         cairo_restore(cr);
     }
+    draw_lines(cr, lines, 0, page_height_);
 }
 
 void PdfRenderer::paint_form(const PlacedTable& placed) {
@@ -263,9 +294,19 @@ void PdfRenderer::paint_arrangement(const Arrangement& arrangement) {
     if (known == arrangements_.end() && arrangements_.size() < kMaxArrangements) {
         SurfacePtr form = record([&](cairo_t* rec) {
             draw_decoration(rec);
+            // All the tables' lines in page coordinates, so that lines of one look make one
+            // stroke.
+            std::vector<LineOp> lines;
             for (const PlacedTable& placed : arrangement.tables) {
-                draw_lines(rec, placed.drawing->lines, placed.x, page_height_ - placed.y);
+                for (LineOp line : placed.drawing->lines) {
+                    line.x0 += placed.x;
+                    line.x1 += placed.x;
+                    line.y0 += placed.y;
+                    line.y1 += placed.y;
+                    lines.push_back(line);
+                }
             }
+            draw_lines(rec, lines, 0, page_height_);
             for (const PlacedTable& placed : arrangement.tables) {
                 add_texts(placed.drawing->texts, placed.x, page_height_ - placed.y);
             }
