@@ -19,6 +19,9 @@ run_suite() {  # <build dir> [cmake options...]
 echo "== build and tests"
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+echo "== install, package, and the installed program"
+scripts/test-install.sh build
+
 echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # GTK and fontconfig keep caches until exit; leak reports from them say nothing about us.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
