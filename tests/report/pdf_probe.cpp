@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -539,8 +538,13 @@ void collect_pages(PdfFile& file, const Value& node, std::vector<int>& pages) {
 
 std::vector<Word> words_of(const std::string& pdf) {
     const std::string xml = run_command("pdftotext -bbox " + quoted(pdf) + " -");
-    static const std::regex word(
-        R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">(.*)</word>)re");
+    const auto attribute = [](const std::string& line, const std::string& name) {
+        const std::size_t at = line.find(name + "=\"");
+        if (at == std::string::npos) {
+            throw std::runtime_error("no " + name + " in: " + line);
+        }
+        return std::stod(line.substr(at + name.size() + 2));
+    };
     std::vector<Word> words;
     int page = 0;
     std::istringstream lines(xml);
@@ -548,11 +552,15 @@ std::vector<Word> words_of(const std::string& pdf) {
         if (line.find("<page ") != std::string::npos) {
             ++page;
         }
-        std::smatch m;
-        if (std::regex_search(line, m, word)) {
-            words.push_back({page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]),
-                             std::stod(m[4]), unescape_xml(m[5])});
+        const std::size_t open = line.find("<word ");
+        if (open == std::string::npos) {
+            continue;
         }
+        const std::size_t text = line.find('>', open) + 1;
+        const std::size_t close = line.rfind("</word>");
+        words.push_back({page, attribute(line, "xMin"), attribute(line, "yMin"),
+                         attribute(line, "xMax"), attribute(line, "yMax"),
+                         unescape_xml(line.substr(text, close - text))});
     }
     return words;
 }
