@@ -7,17 +7,10 @@
 #include "platform/pdf/atomic_file.h"
 #include "platform/pdf/error.h"
 #include "platform/pdf/font_file.h"
+#include "platform/pdf/hash_mix.h"
 #include "platform/pdf/pdf_renderer.h"
 
 namespace tebrio::pdf {
-namespace {
-
-void mix(std::size_t& seed, std::size_t value) {
-    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-}
-
-}  // namespace
-
 Document::Document(PageGeometry geometry) : geometry_(geometry) {}
 
 Document::~Document() = default;
@@ -37,6 +30,7 @@ bool Document::has_face(const std::string& name) const {
     return face_ids_.contains(name);
 }
 
+// Cell texts are set in the first face registered.
 FaceId Document::cell_face() const {
     return 0;
 }
@@ -45,29 +39,29 @@ std::size_t Document::ContentHash::operator()(const TablePtr& table) const {
     std::size_t seed = table->rows.size();
     const std::hash<std::string_view> text_hash;
     for (const std::vector<std::string>& row : table->rows) {
-        mix(seed, row.size());
+        hash_mix(seed, row.size());
         for (const std::string& cell : row) {
-            mix(seed, text_hash(cell));
+            hash_mix(seed, text_hash(cell));
         }
     }
     for (const std::string& width : table->col_widths) {
-        mix(seed, text_hash(width));
+        hash_mix(seed, text_hash(width));
     }
     if (table->row_heights) {
         for (const double height : *table->row_heights) {
-            mix(seed, std::hash<double>()(height));
+            hash_mix(seed, std::hash<double>()(height));
         }
     }
-    mix(seed, table->style ? table->style->size() : 0);
+    hash_mix(seed, table->style ? table->style->size() : 0);
     return seed;
 }
 
 std::size_t Document::StyleHash::operator()(const std::shared_ptr<const Style>& style) const {
     std::size_t seed = style->size();
     for (const StyleRule& rule : *style) {
-        mix(seed, static_cast<std::size_t>(rule.from.col * 31 + rule.from.row));
-        mix(seed, static_cast<std::size_t>(rule.to.col * 31 + rule.to.row));
-        mix(seed, rule.effect.index());
+        hash_mix(seed, static_cast<std::size_t>(rule.from.col * 31 + rule.from.row));
+        hash_mix(seed, static_cast<std::size_t>(rule.to.col * 31 + rule.to.row));
+        hash_mix(seed, rule.effect.index());
     }
     return seed;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/pdf/error.h"
+#include "platform/pdf/hash_mix.h"
 #include "platform/pdf/png_image.h"
 
 namespace tebrio::pdf {
@@ -27,31 +28,21 @@ cairo_line_cap_t cairo_cap(LineCap cap) {
     return cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT;
 }
 
-void mix(std::size_t& seed, std::size_t value) {
-    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-}
-
 }  // namespace
 
 bool PdfRenderer::Arrangement::operator==(const Arrangement& o) const {
     if (decoration != o.decoration || tables.size() != o.tables.size()) {
         return false;
     }
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        if (tables[i].drawing != o.tables[i].drawing || tables[i].x != o.tables[i].x ||
-            tables[i].y != o.tables[i].y) {
-            return false;
-        }
-    }
-    return true;
+    return std::equal(tables.begin(), tables.end(), o.tables.begin(), same_place);
 }
 
 std::size_t PdfRenderer::ArrangementHash::operator()(const Arrangement& a) const {
     std::size_t seed = static_cast<std::size_t>(a.decoration);
     for (const PlacedTable& placed : a.tables) {
-        mix(seed, std::hash<const TableDrawing*>()(placed.drawing.get()));
-        mix(seed, std::hash<double>()(placed.x));
-        mix(seed, std::hash<double>()(placed.y));
+        hash_mix(seed, std::hash<const TableDrawing*>()(placed.drawing.get()));
+        hash_mix(seed, std::hash<double>()(placed.x));
+        hash_mix(seed, std::hash<double>()(placed.y));
     }
     return seed;
 }

@@ -1,14 +1,16 @@
 #pragma once
 // Plays laid-out pages onto a cairo PDF surface.
 //
-// cairo's PDF surface charges about 10 us for every paint of a recorded drawing, whatever it
-// holds, and about 0.3 us for every glyph drawn directly. So what stays the same from page to
-// page goes into one recorded drawing: the decoration together with the repeated tables (the
-// tables that the flow holds more than once) that stand at the same places as on the page
-// before. Each such arrangement is recorded once and painted on every page that repeats it,
-// one shared form in the file and a single `Do` on the page. Any other repeated table is a
-// form of its own, painted where it stands. The rest of the page is drawn directly, its texts
-// gathered into one glyph run per font and size. An image is decoded once and stored once.
+// What makes a long document cheap with cairo 1.16: a recorded drawing painted on a page
+// becomes one shared form in the file, but cairo examines its whole content again at every
+// paint, and a paint of its own costs as much as a short text; a text drawn directly costs
+// far more than the same text inside a form. So what stays the same from page to page goes
+// into one recorded drawing: the decoration together with the repeated tables (those that
+// the flow holds more than once) that stand where they stood on the page before. Each such
+// arrangement is recorded once and painted on every page that repeats it, the page holding a
+// single `Do`. Any other repeated table is a form of its own. The rest of the page is drawn
+// directly, its texts gathered into one glyph run per font and size. An image is decoded
+// once and stored once.
 
 #include <cairo.h>
 
