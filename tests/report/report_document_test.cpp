@@ -61,10 +61,12 @@ bool same_segment(const Segment& s, double x0, double y0, double x1, double y1) 
            (near(s.x0, x1) && near(s.y0, y1) && near(s.x1, x0) && near(s.y1, y0));
 }
 
-// The six cut marks and the four logos of a portrait A4 sheet.
-void expect_decoration(const PageGraphics& page, int number) {
+// The six cut marks and the four logos of a sheet, portrait A4 unless told otherwise: the
+// marks follow the page size, the logos stand at fixed distances from its left and top edges.
+void expect_decoration(const PageGraphics& page, int number, double w = cm(21),
+                       double h = cm(29.7)) {
     SCOPED_TRACE("page " + std::to_string(number));
-    const double w = cm(21), h = cm(29.7), m = mm(5), d = mm(5);
+    const double m = mm(5), d = mm(5);
     const double expected[6][4] = {
         {m, h / 2, m + d, h / 2},
         {w / 2 - d, h / 2, w / 2 + d, h / 2},
@@ -125,6 +127,10 @@ TEST_F(ReportDocument, PageSizeFollowsTheOrientation) {
         EXPECT_EQ(info.at("Page size").rfind(expected, 0), 0u)
             << c.orientation << ": " << info.at("Page size");
         EXPECT_EQ(info.at("Pages"), "1");
+        const std::vector<PageGraphics> pages = testing::graphics_of(pdf);
+        ASSERT_EQ(pages.size(), 1u);
+        SCOPED_TRACE(c.orientation);
+        expect_decoration(pages[0], 1, report.page_width, report.page_height);
     }
     EXPECT_THROW(ReportBaseRefereeTokens(config, pdf, "sideways"), GenerationError);
 }
