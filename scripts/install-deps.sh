@@ -11,7 +11,7 @@ packages=(
   # run time: the database reader and the report font
   mdbtools fonts-open-sans
   # tests: PDF read-back, a virtual display, the desktop session bus
-  libgtest-dev libgmock-dev googletest poppler-utils libpoppler-cpp-dev
+  libgtest-dev libgmock-dev googletest poppler-utils libpoppler-cpp-dev zlib1g-dev
   xvfb xauth dbus dbus-x11 at-spi2-core xdotool
   # install test and Debian package: launcher and metainfo checks, library dependencies
   # (CPack finds the binaries with file);
