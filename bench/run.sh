@@ -32,17 +32,18 @@ for name in ("by-lane", "by-event"):
     print(f"{name}: {runs[name]:.3f} s = {runs[name] / floor:.1f} x the floor ({floor:.3f} s)")
 PY
 
-echo "== peak memory and PDF size"
+echo "== peak memory, time and PDF size by championship size"
 for results in 5000 10000 20000; do
   for sort in 0 1; do
     pdf=$work/out-$results-$sort.pdf
-    /usr/bin/time -f '%M' -o "$work/rss" "$bin/tebrio-batch" "$work/c$results.mdb" "$pdf" --to 999 --sort "$sort"
+    /usr/bin/time -f '%M %e' -o "$work/rss" "$bin/tebrio-batch" "$work/c$results.mdb" "$pdf" --to 999 --sort "$sort"
     size=$(stat -c %s "$pdf")
-    awk -v r="$results" -v s="$sort" -v kb="$(cat "$work/rss")" -v size="$size" 'BEGIN {
-      printf "%6d results, sort %d: peak RSS %6.1f MB, PDF %8d bytes = %5.1f bytes per card\n",
-             r, s, kb / 1024, size, size / r }'
+    read -r kb seconds < "$work/rss"
+    awk -v r="$results" -v s="$sort" -v kb="$kb" -v t="$seconds" -v size="$size" 'BEGIN {
+      printf "%6d results, sort %d: %5.2f s (%5.1f us per card), peak RSS %6.1f MB, PDF %8d bytes = %5.1f bytes per card\n",
+             r, s, t, t * 1e6 / r, kb / 1024, size, size / r }'
   done
 done
 
 echo "== stages, 20,000 results (Google Benchmark)"
-"$bin/bench_stages" "$db" --benchmark_min_time=1
+"$bin/bench_stages" "$db" --benchmark_min_time=1 2>&1 | grep -vE "^(Run on|CPU Caches|  L[0-9]|Load Average|\*\*\*WARNING)"
