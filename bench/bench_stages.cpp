@@ -26,27 +26,29 @@ const char* const kStatements[] = {tebrio::statements::kChampionship, tebrio::st
                                    tebrio::statements::kRegister, tebrio::statements::kPhase,
                                    tebrio::statements::kResult};
 
-std::string program_folder() { return std::filesystem::canonical("/proc/self/exe").parent_path().string(); }
+std::string program_folder() {
+    return std::filesystem::canonical("/proc/self/exe").parent_path().string();
+}
 
 // Rows read once through mdb-sql and then served from memory, so that building and sorting
 // the records is timed without the child processes.
 class RowsInMemory final : public tebrio::AdoProvider {
-public:
+  public:
     explicit RowsInMemory(std::map<std::string, tebrio::Rows> rows) : rows_(std::move(rows)) {}
     std::unique_ptr<tebrio::AdoConnection> open(const std::string&) override {
         class Connection final : public tebrio::AdoConnection {
-        public:
+          public:
             explicit Connection(const std::map<std::string, tebrio::Rows>& rows) : rows_(rows) {}
             tebrio::Rows execute(const std::string& sql) override { return rows_.at(sql); }
             void close() override {}
 
-        private:
+          private:
             const std::map<std::string, tebrio::Rows>& rows_;
         };
         return std::make_unique<Connection>(rows_);
     }
 
-private:
+  private:
     std::map<std::string, tebrio::Rows> rows_;
 };
 
@@ -85,7 +87,8 @@ void LayOutAndWrite(benchmark::State& state) {
     tebrio::Config config(program_folder(), "lin");
     tebrio::RefereeTokens referee_tokens(config);
     const tebrio::Collection collection = referee_tokens.collect(database_path, 0, 999, 0);
-    const std::string pdf = (std::filesystem::temp_directory_path() / "tebrio-bench-stages.pdf").string();
+    const std::string pdf =
+        (std::filesystem::temp_directory_path() / "tebrio-bench-stages.pdf").string();
     for (auto _ : state) {
         tebrio::write_card_sheets(config, collection.header, collection.tokens, pdf);
     }

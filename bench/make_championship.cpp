@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "make-championship: %s needs a number\n", argv[i]);
                 std::exit(2);
             }
-            target = static_cast<std::remove_reference_t<decltype(target)>>(std::strtoul(argv[++i], nullptr, 10));
+            target = static_cast<std::remove_reference_t<decltype(target)>>(
+                std::strtoul(argv[++i], nullptr, 10));
         };
         if (arg == "--results") {
             number(size.results);
@@ -37,9 +38,10 @@ int main(int argc, char** argv) {
         }
     }
     if (output.empty()) {
-        std::fputs("usage: make-championship OUTPUT.mdb [--results N] [--swimmers N] [--events N] "
-                   "[--clubs N] [--seed N]\n",
-                   stderr);
+        std::fputs(
+            "usage: make-championship OUTPUT.mdb [--results N] [--swimmers N] [--events N] "
+            "[--clubs N] [--seed N]\n",
+            stderr);
         return 2;
     }
     try {

@@ -64,11 +64,11 @@ std::optional<Choices> parse(int argc, char** argv) {
                 continue;
             }
             matched = true;
-            const std::optional<int> value = i + 1 < argc ? number_in(argv[i + 1], option.low, option.high)
-                                                          : std::nullopt;
+            const std::optional<int> value =
+                i + 1 < argc ? number_in(argv[i + 1], option.low, option.high) : std::nullopt;
             if (!value) {
-                std::fprintf(stderr, "tebrio-batch: %s takes a whole number from %d to %d\n%s", option.name,
-                             option.low, option.high, kUsage);
+                std::fprintf(stderr, "tebrio-batch: %s takes a whole number from %d to %d\n%s",
+                             option.name, option.low, option.high, kUsage);
                 return std::nullopt;
             }
             *option.target = *value;
@@ -125,8 +125,9 @@ int main(int argc, char** argv) {
     tebrio::RefereeTokens referee_tokens(config);
     referee_tokens.sort_order = choices->sort_order;
     try {
-        referee_tokens.report(absolute(choices->database, start_folder), absolute(choices->output, start_folder),
-                              choices->from_event, choices->to_event, choices->phase);
+        referee_tokens.report(absolute(choices->database, start_folder),
+                              absolute(choices->output, start_folder), choices->from_event,
+                              choices->to_event, choices->phase);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;

@@ -12,7 +12,7 @@ namespace {
 // Reads exactly the one file the program names, instead of wx's search through
 // language folders, so the catalogue is found where the program keeps it.
 class SingleFileLoader final : public wxTranslationsLoader {
-public:
+  public:
     explicit SingleFileLoader(wxString path) : path_(std::move(path)) {}
 
     wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& /*lang*/) override {
@@ -23,11 +23,9 @@ public:
         return wxMsgCatalog::CreateFromFile(path_, domain);
     }
 
-    wxArrayString GetAvailableTranslations(const wxString& /*domain*/) const override {
-        return {};
-    }
+    wxArrayString GetAvailableTranslations(const wxString& /*domain*/) const override { return {}; }
 
-private:
+  private:
     wxString path_;
 };
 
@@ -40,7 +38,8 @@ std::string tr(const char* key) {
     if (translations == nullptr) {
         return key;
     }
-    const wxString* const found = translations->GetTranslatedString(wxString::FromUTF8(key), kDomain);
+    const wxString* const found =
+        translations->GetTranslatedString(wxString::FromUTF8(key), kDomain);
     if (found == nullptr) {
         return key;
     }

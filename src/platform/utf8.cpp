@@ -44,7 +44,9 @@ bool is_valid_utf8(std::string_view bytes) {
 }
 
 namespace {
-bool is_continuation(char c) { return (static_cast<std::uint8_t>(c) & 0xC0) == 0x80; }
+bool is_continuation(char c) {
+    return (static_cast<std::uint8_t>(c) & 0xC0) == 0x80;
+}
 }  // namespace
 
 std::size_t utf8_length(std::string_view text) {

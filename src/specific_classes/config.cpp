@@ -27,21 +27,32 @@ std::string local_time_text(const char* format) {
 Config::Config(std::string app_path_folder_, std::string platform_)
     : Config(std::move(app_path_folder_), std::move(platform_), nullptr) {}
 
-Config::Config(std::string app_path_folder_, std::string platform_, std::unique_ptr<AdoProvider> ado)
-    : app_path_folder(std::move(app_path_folder_)), platform(std::move(platform_)), dbs(platform, std::move(ado)) {}
+Config::Config(std::string app_path_folder_, std::string platform_,
+               std::unique_ptr<AdoProvider> ado)
+    : app_path_folder(std::move(app_path_folder_)),
+      platform(std::move(platform_)),
+      dbs(platform, std::move(ado)) {}
 
-std::string Config::current_date() { return local_time_text("%Y%m%d"); }
+std::string Config::current_date() {
+    return local_time_text("%Y%m%d");
+}
 
-std::string Config::current_time() { return local_time_text("%H%M%S"); }
+std::string Config::current_time() {
+    return local_time_text("%H%M%S");
+}
 
 // One clock reading for both halves, so the stamp never mixes two seconds across midnight.
-std::string Config::timestamp() { return local_time_text("%Y%m%d%H%M%S"); }
+std::string Config::timestamp() {
+    return local_time_text("%Y%m%d%H%M%S");
+}
 
 void Config::sleep(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-void Config::close_dbs() { dbs.close(); }
+void Config::close_dbs() {
+    dbs.close();
+}
 
 void set_settings_texts(Config& config) {
     config.app_name = "Tebrio";
@@ -50,19 +61,19 @@ void set_settings_texts(Config& config) {
     config.app_copyright = "Copyright (C) 2017-2026 The Tebrio developers";
     config.app_web_site = "https://tebrio.example.org";
     config.app_developer = "The Tebrio developers";
-    config.app_license = tr(
-        "Copyright (C) 2017-2026 The Tebrio developers\n"
-        "\n"
-        "This program is free software: you can redistribute it and/or modify it under the "
-        "terms of the GNU General Public License as published by the Free Software Foundation, "
-        "either version 3 of the License, or (at your option) any later version.\n"
-        "\n"
-        "This program is distributed in the hope that it will be useful, but WITHOUT ANY "
-        "WARRANTY; without even the implied warranty of MERCHANTABILITY or FITNESS FOR A "
-        "PARTICULAR PURPOSE. See the GNU General Public License for more details.\n"
-        "\n"
-        "You should have received a copy of the GNU General Public License along with this "
-        "program. If not, see <https://www.gnu.org/licenses/>.");
+    config.app_license =
+        tr("Copyright (C) 2017-2026 The Tebrio developers\n"
+           "\n"
+           "This program is free software: you can redistribute it and/or modify it under the "
+           "terms of the GNU General Public License as published by the Free Software Foundation, "
+           "either version 3 of the License, or (at your option) any later version.\n"
+           "\n"
+           "This program is distributed in the hope that it will be useful, but WITHOUT ANY "
+           "WARRANTY; without even the implied warranty of MERCHANTABILITY or FITNESS FOR A "
+           "PARTICULAR PURPOSE. See the GNU General Public License for more details.\n"
+           "\n"
+           "You should have received a copy of the GNU General Public License along with this "
+           "program. If not, see <https://www.gnu.org/licenses/>.");
 }
 
 }  // namespace tebrio

@@ -10,7 +10,7 @@
 namespace tebrio {
 
 class Config {
-public:
+  public:
     Config(std::string app_path_folder, std::string platform);
     // With the provider of ADO connections that the "win" database back end uses.
     Config(std::string app_path_folder, std::string platform, std::unique_ptr<AdoProvider> ado);

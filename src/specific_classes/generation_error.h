@@ -7,7 +7,7 @@
 namespace tebrio {
 
 class GenerationError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -21,32 +21,61 @@
 namespace {
 
 class FixedRows final : public tebrio::AdoProvider {
-public:
+  public:
     explicit FixedRows(std::map<std::string, tebrio::Rows> rows) : rows_(std::move(rows)) {}
     std::unique_ptr<tebrio::AdoConnection> open(const std::string&) override {
         class Connection final : public tebrio::AdoConnection {
-        public:
+          public:
             explicit Connection(const std::map<std::string, tebrio::Rows>& rows) : rows_(rows) {}
             tebrio::Rows execute(const std::string& sql) override { return rows_.at(sql); }
             void close() override {}
 
-        private:
+          private:
             const std::map<std::string, tebrio::Rows>& rows_;
         };
         return std::make_unique<Connection>(rows_);
     }
 
-private:
+  private:
     std::map<std::string, tebrio::Rows> rows_;
 };
 
 // Values drawn mostly from what real tables hold, so that joins succeed and the
 // generation gets far, with now and then anything at all.
 tebrio::Value value(FuzzedDataProvider& in, bool texts_only) {
-    static const char* const kTexts[] = {"F", "M", "X", "Q", "100L", "50M", "200B", "400E", "1500S", "100X",
-                                         "L", "", "ABS", "JUN", "1", "2", "3", "0", "-1", "+7", "abc",
-                                         "04/03/2017", "31/12/17", "05/13/2017", "03/04/17 00:00:00", "4/3",
-                                         "Núñez", "María José", "a|b", "SANTA CRUZ", "o'hara park", " ", "99999999999999999999"};
+    static const char* const kTexts[] = {"F",
+                                         "M",
+                                         "X",
+                                         "Q",
+                                         "100L",
+                                         "50M",
+                                         "200B",
+                                         "400E",
+                                         "1500S",
+                                         "100X",
+                                         "L",
+                                         "",
+                                         "ABS",
+                                         "JUN",
+                                         "1",
+                                         "2",
+                                         "3",
+                                         "0",
+                                         "-1",
+                                         "+7",
+                                         "abc",
+                                         "04/03/2017",
+                                         "31/12/17",
+                                         "05/13/2017",
+                                         "03/04/17 00:00:00",
+                                         "4/3",
+                                         "Núñez",
+                                         "María José",
+                                         "a|b",
+                                         "SANTA CRUZ",
+                                         "o'hara park",
+                                         " ",
+                                         "99999999999999999999"};
     switch (in.ConsumeIntegralInRange<int>(0, 5)) {
         case 0:
             return texts_only ? tebrio::Value("") : tebrio::Value();
@@ -57,7 +86,8 @@ tebrio::Value value(FuzzedDataProvider& in, bool texts_only) {
         case 2:
             return tebrio::Value(in.ConsumeRandomLengthString(40));
         default:
-            return tebrio::Value(kTexts[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kTexts) - 1)]);
+            return tebrio::Value(
+                kTexts[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kTexts) - 1)]);
     }
 }
 
@@ -75,7 +105,9 @@ tebrio::Rows rows(FuzzedDataProvider& in, std::size_t columns, bool texts_only) 
     return table;
 }
 
-std::string program_folder() { return std::filesystem::canonical("/proc/self/exe").parent_path().string(); }
+std::string program_folder() {
+    return std::filesystem::canonical("/proc/self/exe").parent_path().string();
+}
 
 }  // namespace
 
@@ -96,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tebrio::Config config(program_folder(), "win", std::make_unique<FixedRows>(std::move(tables)));
     tebrio::RefereeTokens referee_tokens(config);
     referee_tokens.sort_order = sort_order;
-    const std::filesystem::path pdf = std::filesystem::temp_directory_path() / "tebrio-fuzz-cards.pdf";
+    const std::filesystem::path pdf =
+        std::filesystem::temp_directory_path() / "tebrio-fuzz-cards.pdf";
     try {
         referee_tokens.report("fuzz.mdb", pdf.string(), from, to, phase);
     } catch (const tebrio::GenerationError&) {

@@ -29,7 +29,7 @@ std::string contents(const fs::path& file) {
 }
 
 class BadDatabaseInTheWindow : public testing::TestWithParam<BadDatabase> {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(app().start(program_dir().string())); }
     void TearDown() override { end_started_app(); }
     View& view() { return *app().presenter->view; }
@@ -48,8 +48,8 @@ TEST_P(BadDatabaseInTheWindow, ShowsTheMessageAndWritesNothing) {
     std::ofstream(output) << "the cards of yesterday";
 
     MessageSeen error;
-    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(database.string()), AnswerFile(output.string()),
-                  AnswerMessage(wxID_OK, &error));
+    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(database.string()),
+                  AnswerFile(output.string()), AnswerMessage(wxID_OK, &error));
     EXPECT_EQ(error.caption, tr("error"));
     for (const std::string& part : bad.expected_parts(database)) {
         EXPECT_THAT(error.message, HasSubstr(part));
@@ -60,14 +60,16 @@ TEST_P(BadDatabaseInTheWindow, ShowsTheMessageAndWritesNothing) {
     const fs::path good = folder_ / "good.mdb";
     good_championship().write(good);
     MessageSeen success;
-    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good.string()), AnswerFile(output.string()),
-                  AnswerMessage(wxID_OK, &success));
+    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good.string()),
+                  AnswerFile(output.string()), AnswerMessage(wxID_OK, &success));
     EXPECT_EQ(success.message, tr("The operation was successful!"));
     EXPECT_EQ(contents(output).rfind("%PDF", 0), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadDatabaseInTheWindow, testing::ValuesIn(bad_databases()),
-                         [](const testing::TestParamInfo<BadDatabase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<BadDatabase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace tebrio::test

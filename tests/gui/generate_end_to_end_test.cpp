@@ -30,7 +30,8 @@ fixture::ChampionshipDb championship(int swimmers) {
     fixture::ChampionshipDb db;
     db.championship("Campionato Galego de Inverno", "SANTA CRUZ").club("LUG", "Club Natación Lugo");
     for (int k = 0; k < swimmers; ++k) {
-        db.registration(k + 1, std::to_string(1000 + k), "Núñez " + std::to_string(k), "Uxía", "F", "LUG", 2005);
+        db.registration(k + 1, std::to_string(1000 + k), "Núñez " + std::to_string(k), "Uxía", "F",
+                        "LUG", 2005);
         db.phase("F", "100L", "C" + std::to_string(k), 1 + k % 2, 1, 1 + k, "04/03/2017");
         db.result("F", "100L", "C" + std::to_string(k), 1 + k % 2, k + 1, 1, 1 + k % 8);
     }
@@ -53,7 +54,7 @@ std::string contents(const fs::path& file) {
 }
 
 class GenerateEndToEnd : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(app().start(program_dir().string()));
         championship(6).write(good_);
@@ -80,7 +81,8 @@ protected:
 TEST_F(GenerateEndToEnd, WritesTheCardsAndTheBatchToolPrintsTheSameOnes) {
     choose(2, 5, 0, 1);
     MessageSeen success;
-    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good_.string()), AnswerFile((output_.parent_path() / "tokens").string()),
+    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good_.string()),
+                  AnswerFile((output_.parent_path() / "tokens").string()),
                   AnswerMessage(wxID_OK, &success));
     EXPECT_EQ(success.message, tr("The operation was successful!"));
     ASSERT_TRUE(fs::exists(output_));
@@ -93,9 +95,9 @@ TEST_F(GenerateEndToEnd, WritesTheCardsAndTheBatchToolPrintsTheSameOnes) {
     EXPECT_THAT(window_text, HasSubstr(tr("SPLITS LOG").substr(0, 6)));
 
     const fs::path batch_pdf = work_.path() / "batch.pdf";
-    const CommandResult batch = run_command({(program_dir() / "tebrio-batch").string(), good_.string(),
-                                             batch_pdf.string(), "--from", "2", "--to", "5", "--phase", "0",
-                                             "--sort", "1"});
+    const CommandResult batch =
+        run_command({(program_dir() / "tebrio-batch").string(), good_.string(), batch_pdf.string(),
+                     "--from", "2", "--to", "5", "--phase", "0", "--sort", "1"});
     ASSERT_EQ(batch.exit_status, 0) << batch.err;
     EXPECT_EQ(pdf_text(batch_pdf), window_text);
 }
@@ -103,16 +105,16 @@ TEST_F(GenerateEndToEnd, WritesTheCardsAndTheBatchToolPrintsTheSameOnes) {
 TEST_F(GenerateEndToEnd, AFailedGenerationWritesNothingAndTheNextOneSucceeds) {
     std::ofstream(output_) << "the cards of yesterday";
     MessageSeen error;
-    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(broken_.string()), AnswerFile(output_.string()),
-                  AnswerMessage(wxID_OK, &error));
+    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(broken_.string()),
+                  AnswerFile(output_.string()), AnswerMessage(wxID_OK, &error));
     EXPECT_EQ(error.caption, tr("error"));
     EXPECT_THAT(error.message, HasSubstr("result"));
     EXPECT_THAT(error.message, HasSubstr("no_results.mdb"));
     EXPECT_EQ(contents(output_), "the cards of yesterday");
 
     MessageSeen success;
-    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good_.string()), AnswerFile(output_.string()),
-                  AnswerMessage(wxID_OK, &success));
+    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good_.string()),
+                  AnswerFile(output_.string()), AnswerMessage(wxID_OK, &success));
     EXPECT_EQ(success.message, tr("The operation was successful!"));
     EXPECT_EQ(read_pdf_words(output_).pages, 2);  // six cards: two pages
 }

@@ -33,7 +33,8 @@ std::string program_folder_for_tests() {
 
 TEST(CardTexts, FillTheFormatsWithTheTextFormsOfTheValues) {
     const Club club{Value("LUG"), Value("Club Natación Lugo")};
-    const Person swimmer{Value("123456"), "María José", "Núñez", Value("F"), club, Value(std::int64_t{2008})};
+    const Person swimmer{Value("123456"), "María José", "Núñez",
+                         Value("F"),      club,         Value(std::int64_t{2008})};
     const Person unknown{Value(), "Ana", "Otero", Value("F"), club, Value()};
     const Event dated{"F", "100L", Value("ABS"), 1, 1, 9, "04/03/2017"};
     const Event undated{"X", "400S", Value("JUN"), 3, 1, 12, ""};
@@ -63,16 +64,17 @@ TEST(CardTexts, FillTheFormatsWithTheTextFormsOfTheValues) {
 }
 
 class CardSheetTest : public ::testing::Test {
-protected:
+  protected:
     // n swimmers, swimmer k in event k + 1, lane k % 8 (lane 0 included), unit k % 3 (unit 0
     // included); by event the cards come in k order. Events alternate between two days.
     std::filesystem::path championship(int n, const std::string& venue = "SANTA CRUZ") {
         fixture::ChampionshipDb db;
         db.championship("Campionato Galego de Inverno", venue).club("LUG", "Club Natación Lugo");
         for (int k = 0; k < n; ++k) {
-            db.registration(k + 1, fmt::format("L{:03}", k), fmt::format("Surname{:02}", k), "Iria", "F", "LUG",
-                            2000 + k);
-            db.phase("F", "100L", fmt::format("C{}", k), 1 + k % 2, 1, k + 1, k % 2 == 0 ? "04/03/2017" : "05/03/2017");
+            db.registration(k + 1, fmt::format("L{:03}", k), fmt::format("Surname{:02}", k), "Iria",
+                            "F", "LUG", 2000 + k);
+            db.phase("F", "100L", fmt::format("C{}", k), 1 + k % 2, 1, k + 1,
+                     k % 2 == 0 ? "04/03/2017" : "05/03/2017");
             db.result("F", "100L", fmt::format("C{}", k), 1 + k % 2, k + 1, k % 3, k % 8);
         }
         const std::filesystem::path path = folder_ / "championship.mdb";
@@ -112,7 +114,8 @@ TEST_F(CardSheetTest, CardsFillEachPageLeftToRightThenTopToBottomThenPageToPage)
             SCOPED_TRACE(fmt::format("{} tokens, card {}: {}", n, slot, text));
             for (int k = 0; k < n; ++k) {
                 if (k == slot) {
-                    EXPECT_THAT(text, HasSubstr(fmt::format("Surname{:02}, Iria ({})", k, 2000 + k)));
+                    EXPECT_THAT(text,
+                                HasSubstr(fmt::format("Surname{:02}, Iria ({})", k, 2000 + k)));
                 } else {
                     EXPECT_THAT(text, Not(HasSubstr(fmt::format("Surname{:02}", k))));
                 }
@@ -160,7 +163,8 @@ TEST_F(CardSheetTest, TheMiddleLinesFallInTheSpacerAndInTheGutterOnEveryPage) {
             if (word.page != page) {
                 continue;
             }
-            EXPECT_FALSE(word.x < middle_x && word.x + word.width > middle_x) << word.text << " crosses the gutter";
+            EXPECT_FALSE(word.x < middle_x && word.x + word.width > middle_x)
+                << word.text << " crosses the gutter";
             if (word.x < middle_x) {
                 EXPECT_LT(word.x, 101 * kMm) << word.text;
             } else {

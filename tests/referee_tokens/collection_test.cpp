@@ -40,8 +40,9 @@ ChampionshipDb small_championship() {
         const char* gender;
         const char* code;
         int phase, order;
-    } events[] = {{"F", "100L", 1, 1}, {"M", "200E", 2, 2}, {"F", "50M", 1, 5}, {"F", "50M", 2, 5},
-                  {"M", "400S", 3, 9}, {"F", "100B", 1, 10}, {"X", "200L", 2, 20}};
+    } events[] = {{"F", "100L", 1, 1}, {"M", "200E", 2, 2}, {"F", "50M", 1, 5},
+                  {"F", "50M", 2, 5},  {"M", "400S", 3, 9}, {"F", "100B", 1, 10},
+                  {"X", "200L", 2, 20}};
     for (const auto& e : events) {
         db.phase(e.gender, e.code, "ABS", e.phase, e.phase, e.order, "04/03/2017");
         db.result(e.gender, e.code, "ABS", e.phase, 1, 1, 4);
@@ -50,7 +51,7 @@ ChampionshipDb small_championship() {
 }
 
 class CollectionTest : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path write(const ChampionshipDb& db) {
         const std::filesystem::path path = folder_ / "championship.mdb";
         db.write(path);
@@ -74,7 +75,8 @@ protected:
     static std::vector<std::string> events_of(const Collection& collection) {
         std::vector<std::string> names;
         for (const Token& token : collection.tokens) {
-            names.push_back(std::to_string(token.event->order) + "/" + std::to_string(token.event->phase_id));
+            names.push_back(std::to_string(token.event->order) + "/" +
+                            std::to_string(token.event->phase_id));
         }
         return names;
     }
@@ -93,10 +95,10 @@ TEST_F(CollectionTest, SelectsTheChosenEventsAndPhase) {
         {0, 999, 0, {"1/1", "2/2", "5/1", "5/2", "9/3", "10/1", "20/2"}},
         {0, 999, 1, {"1/1", "5/1", "10/1"}},
         {0, 999, 2, {"2/2", "5/2", "20/2"}},
-        {5, 5, 0, {"5/1", "5/2"}},   // bounds included, every phase of the event
-        {9, 9, 0, {"9/3"}},          // 9 only: event numbers compare as numbers
+        {5, 5, 0, {"5/1", "5/2"}},  // bounds included, every phase of the event
+        {9, 9, 0, {"9/3"}},         // 9 only: event numbers compare as numbers
         {2, 10, 1, {"5/1", "10/1"}},
-        {6, 5, 0, {}},               // from above to: nothing
+        {6, 5, 0, {}},  // from above to: nothing
         {21, 999, 0, {}},
     };
     for (const auto& c : cases) {
@@ -160,9 +162,11 @@ TEST_F(CollectionTest, RowsThatCannotBeUsedEndTheGenerationNamingTableRowAndValu
         {"club code in another letter case",
          [](ChampionshipDb& db) { db.registration(4, "444", "Pazos", "Xián", "M", "lug", 2006); },
          {"register row 4", "registerid 4", "club \"lug\" is not in clubdesc"}},
-        {"unknown registration", [](ChampionshipDb& db) { db.result("F", "100L", "ABS", 1, 1234, 1, 1); },
+        {"unknown registration",
+         [](ChampionshipDb& db) { db.result("F", "100L", "ABS", 1, 1234, 1, 1); },
          {"result row 8", "registration 1234 is not in register"}},
-        {"unknown event code", [](ChampionshipDb& db) { db.result("F", "100L", "ABS", 2, 1, 1, 1); },
+        {"unknown event code",
+         [](ChampionshipDb& db) { db.result("F", "100L", "ABS", 2, 1, 1, 1); },
          {"result row 8", "event F.100L.ABS.2 is not in phase"}},
         {"lane that is not a number",
          [](ChampionshipDb& db) {
@@ -192,7 +196,9 @@ TEST_F(CollectionTest, RowsThatCannotBeUsedEndTheGenerationNamingTableRowAndValu
          },
          {"phase row 8", "\"04/13/2017\"", "month 13"}},
         {"family name holding a bar",
-         [](ChampionshipDb& db) { db.registration(5, "555", "Souto | Rey", "Iria", "F", "LUG", 2005); },
+         [](ChampionshipDb& db) {
+             db.registration(5, "555", "Souto | Rey", "Iria", "F", "LUG", 2005);
+         },
          {"register row 4", "8 values where 7 are read", "\"|\""}},
     };
     for (const auto& c : cases) {

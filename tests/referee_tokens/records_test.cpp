@@ -13,12 +13,14 @@ namespace {
 const Club kClub{Value("C1"), Value("Club Natación")};
 
 Person person(std::string surname, std::string name) {
-    return Person{Value("L1"), std::move(name), std::move(surname), Value("F"), kClub, Value("2001")};
+    return Person{Value("L1"), std::move(name), std::move(surname),
+                  Value("F"),  kClub,           Value("2001")};
 }
 
 Event event(std::string gender, std::string code, Value category, std::int64_t phase = 1,
             std::string date = "04/03/2017") {
-    return Event{std::move(gender), std::move(code), std::move(category), phase, 1, 7, std::move(date)};
+    return Event{std::move(gender), std::move(code), std::move(category), phase, 1, 7,
+                 std::move(date)};
 }
 
 TEST(FullName, CutsBothPartsOnceTheLengthsReach32Characters) {
@@ -32,9 +34,11 @@ TEST(FullName, CutsBothPartsOnceTheLengthsReach32Characters) {
         // sum 33
         {std::string(27, 'S'), "Nnnnnn", std::string(20, 'S') + ", Nnnnnn"},
         // 20 + 12: neither part is longer than its cut
-        {std::string(20, 'S'), std::string(12, 'N'), std::string(20, 'S') + ", " + std::string(12, 'N')},
+        {std::string(20, 'S'), std::string(12, 'N'),
+         std::string(20, 'S') + ", " + std::string(12, 'N')},
         // 10 + 22: only the given name is cut
-        {std::string(10, 'S'), std::string(22, 'N'), std::string(10, 'S') + ", " + std::string(12, 'N')},
+        {std::string(10, 'S'), std::string(22, 'N'),
+         std::string(10, 'S') + ", " + std::string(12, 'N')},
         // characters, not bytes: 26 accented characters are 52 bytes
         {"Núñez", "María José", "Núñez, María José"},
         {"Ñúñéz Viñas Łukaszewicz Óíáé", "Ána",  // 28 + 3 = 31: whole
@@ -43,7 +47,8 @@ TEST(FullName, CutsBothPartsOnceTheLengthsReach32Characters) {
          "Ñúñéz Viñas Łukaszew, Ána"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(person(c.surname, c.name).full_name(), c.expected) << c.surname << " / " << c.name;
+        EXPECT_EQ(person(c.surname, c.name).full_name(), c.expected)
+            << c.surname << " / " << c.name;
     }
 }
 
@@ -56,7 +61,8 @@ TEST(EventDesc, BuildsTheDescriptionFromOrderDistanceStyleGenderAndCategory) {
         {event("Q", "100E", Value("JUN")), "7.- 100m BACKSTSTROKE  JUN"},
         {event("F", "50L", Value("ABS")), "7.- 50m FREE FEM ABS"},
         {event("M", "200M", Value(std::int64_t{3})), "7.- 200m BUTTERFLY MAS 3"},
-        {event("M", "100B", Value()), "7.- 100m BREASTSTROKE MAS "},  // empty category: ends in a blank
+        {event("M", "100B", Value()),
+         "7.- 100m BREASTSTROKE MAS "},  // empty category: ends in a blank
         {event("F", "B", Value("INF")), "7.- m BREASTSTROKE FEM INF"},  // one letter: no distance
     };
     for (const auto& c : cases) {
@@ -89,8 +95,8 @@ TEST(EventDate, ReadsDayMonthAndYearByCharacterPosition) {
         std::string month, year;
     } cases[] = {
         {"04/03/2017", 4, "march", "2017"},
-        {"31/12/17", 31, "december", "17"},                // eight characters: two-digit year
-        {"05/01/2018 10:30:00", 5, "january", "2018"},     // the time of day is ignored
+        {"31/12/17", 31, "december", "17"},             // eight characters: two-digit year
+        {"05/01/2018 10:30:00", 5, "january", "2018"},  // the time of day is ignored
         {"", std::nullopt, "", ""},
     };
     for (const auto& c : cases) {
@@ -113,8 +119,12 @@ TEST(EventDate, ADayOrMonthThatIsNotTwoDigitsOrAMonthOutOfRangeIsAFault) {
 
 TEST(TitleCase, UpperAfterAnythingThatIsNotALetter) {
     const std::pair<std::string, std::string> cases[] = {
-        {"SANTA CRUZ", "Santa Cruz"}, {"o'hara park", "O'Hara Park"}, {"3RD ARENA", "3Rd Arena"},
-        {"ÁVILA-ÑORES", "Ávila-Ñores"}, {"", ""},          {"a", "A"},
+        {"SANTA CRUZ", "Santa Cruz"},
+        {"o'hara park", "O'Hara Park"},
+        {"3RD ARENA", "3Rd Arena"},
+        {"ÁVILA-ÑORES", "Ávila-Ñores"},
+        {"", ""},
+        {"a", "A"},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(title_case(text), expected);

@@ -11,14 +11,15 @@ namespace tebrio {
 namespace {
 
 class SortTest : public ::testing::Test {
-protected:
+  protected:
     const Event* event(std::int64_t order, std::int64_t phase_order = 1) {
         return &events_.emplace_back(Event{"F", "100L", Value("ABS"), 1, phase_order, order, ""});
     }
     // Each token carries its load position in the licence, to read the order back.
     Token token(const Event* event, std::int64_t unit, std::int64_t lane) {
-        const Person& person = persons_.emplace_back(
-            Person{Value(static_cast<std::int64_t>(persons_.size())), "N", "S", Value("F"), club_, Value()});
+        const Person& person =
+            persons_.emplace_back(Person{Value(static_cast<std::int64_t>(persons_.size())), "N",
+                                         "S", Value("F"), club_, Value()});
         return Token{event, &person, unit, lane};
     }
     static std::vector<std::int64_t> load_positions(const std::vector<Token>& tokens) {
@@ -32,7 +33,7 @@ protected:
     Config config_{".", "lin"};
     RefereeTokens referee_tokens_{config_};
 
-private:
+  private:
     Club club_{Value("C"), Value("Club")};
     std::deque<Event> events_;
     std::deque<Person> persons_;
@@ -45,15 +46,15 @@ TEST_F(SortTest, ByLaneTheLaneComesFirstThenEventPhaseOrderAndUnit) {
     const Event* e10 = event(10);
     const Event* e1_second_phase = event(1, 2);
     const std::vector<Token> loaded = {
-        token(e1, 1, 2),             // 0
-        token(e3, 1, 1),             // 1: lane 1 of event 3 before lane 2 of event 1
-        token(e1, 1, 10),            // 2: lane 10 after lane 9
-        token(e1, 1, 9),             // 3
-        token(e10, 1, 1),            // 4: event 10 after event 9
-        token(e9, 1, 1),             // 5
+        token(e1, 1, 2),               // 0
+        token(e3, 1, 1),               // 1: lane 1 of event 3 before lane 2 of event 1
+        token(e1, 1, 10),              // 2: lane 10 after lane 9
+        token(e1, 1, 9),               // 3
+        token(e10, 1, 1),              // 4: event 10 after event 9
+        token(e9, 1, 1),               // 5
         token(e1_second_phase, 1, 1),  // 6
-        token(e1, 2, 1),             // 7
-        token(e1, 1, 1),             // 8
+        token(e1, 2, 1),               // 7
+        token(e1, 1, 1),               // 8
     };
     referee_tokens_.sort_order = 0;
     EXPECT_EQ(load_positions(referee_tokens_.sort(loaded)),

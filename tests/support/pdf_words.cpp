@@ -11,7 +11,8 @@
 namespace tebrio::test {
 
 PdfContent read_pdf_words(const std::filesystem::path& file) {
-    const std::unique_ptr<poppler::document> document(poppler::document::load_from_file(file.string()));
+    const std::unique_ptr<poppler::document> document(
+        poppler::document::load_from_file(file.string()));
     if (!document) {
         throw std::runtime_error("not a readable PDF: " + file.string());
     }
@@ -27,7 +28,8 @@ PdfContent read_pdf_words(const std::filesystem::path& file) {
         for (const poppler::text_box& box : page->text_list()) {
             const poppler::rectf r = box.bbox();
             const poppler::byte_array utf8 = box.text().to_utf8();
-            content.words.push_back({index, r.x(), r.y(), r.width(), r.height(), std::string(utf8.begin(), utf8.end())});
+            content.words.push_back({index, r.x(), r.y(), r.width(), r.height(),
+                                     std::string(utf8.begin(), utf8.end())});
         }
     }
     return content;

@@ -17,7 +17,7 @@ struct PdfWord {
 struct PdfContent {
     int pages = 0;
     double page_width = 0, page_height = 0;  // of the first page
-    std::vector<PdfWord> words;               // page by page, in poppler's reading order
+    std::vector<PdfWord> words;              // page by page, in poppler's reading order
 };
 
 // Throws std::runtime_error when the file is not a readable PDF.

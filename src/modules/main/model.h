@@ -8,7 +8,7 @@ class Config;
 
 // The main window's data: the one token collection of the run.
 class Model {
-public:
+  public:
     explicit Model(Config& config) : referee_tokens(config) {}
 
     RefereeTokens referee_tokens;

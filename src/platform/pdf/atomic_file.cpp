@@ -6,6 +6,11 @@
 
 #include "platform/pdf/error.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace tebrio::pdf {
 namespace {
 
@@ -20,6 +25,23 @@ std::string to_text(const std::filesystem::path& path) {
 
 std::string errno_text(int code, const char* otherwise) {
     return code ? std::generic_category().message(code) : otherwise;
+}
+
+// Asks the system to put the file (or folder entry) on the disk now, so that a power cut
+// after the rename cannot leave an empty file under the real name. 0, or the errno.
+int flush_to_disk(const std::filesystem::path& path) {
+#ifdef _WIN32
+    (void)path;
+    return 0;
+#else
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    const int result = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return result;
+#endif
 }
 
 }  // namespace
@@ -104,6 +126,11 @@ void AtomicFile::commit() {
             write_error_ = errno_text(errno, "writing failed");
         }
     }
+    if (write_error_.empty()) {
+        if (const int code = flush_to_disk(temporary_)) {
+            write_error_ = errno_text(code, "writing failed");
+        }
+    }
     if (!write_error_.empty()) {
         throw Error(failure(write_error_));
     }
@@ -113,6 +140,7 @@ void AtomicFile::commit() {
         throw Error(failure(error.message()));
     }
     committed_ = true;
+    flush_to_disk(target_.parent_path());  // the new entry; the file itself is already safe
 }
 
 }  // namespace tebrio::pdf

@@ -82,9 +82,10 @@ pdf::TablePtr splits_table() {
 }
 
 pdf::TablePtr end_time_table() {
-    const std::vector<std::string> labels = {tr("END TIME DEFINITIVE"), tr("Arrival"), tr("Clasific."),
-                                             tr("Points")};
-    Rows rows = {{labels[0], labels[1], labels[2], labels[3], "", labels[0], labels[1], labels[2], labels[3]},
+    const std::vector<std::string> labels = {tr("END TIME DEFINITIVE"), tr("Arrival"),
+                                             tr("Clasific."), tr("Points")};
+    Rows rows = {{labels[0], labels[1], labels[2], labels[3], "", labels[0], labels[1], labels[2],
+                  labels[3]},
                  {"", "", "", "", "", "", "", "", ""}};
     const pdf::Colour grey = pdf::kLightGrey;
     return make_table(std::move(rows), {"24%", "8%", "8%", "8%", "4%", "24%", "8%", "8%", "8%"}, {},
@@ -98,7 +99,7 @@ pdf::TablePtr end_time_table() {
 
 // The tables and style lists that every pair block of one generation shares.
 class PairBlockMaker {
-public:
+  public:
     explicit PairBlockMaker(const std::string& championship_line)
         : heading_(heading_table(championship_line)),
           splits_(splits_table()),
@@ -118,23 +119,26 @@ public:
           timekeeper_(tr("Signature timekeeper")),
           secretary_(tr("Sinature secretary desk")) {}
 
-    void insert(ReportBaseRefereeTokens& document, const CardTexts& left, const CardTexts& right) const {
+    void insert(ReportBaseRefereeTokens& document, const CardTexts& left,
+                const CardTexts& right) const {
         document.insert_table(heading_);
-        document.insert_table(make_table({{left.event_line, "", "", right.event_line, ""},
-                                          {left.unit_line, left.lane_line, "", right.unit_line, right.lane_line}},
-                                         {"15%", "33%", "4%", "15%", "33%"}, {5, 7}, event_style_));
-        document.insert_table(make_table({{left.swimmer_line, "", right.swimmer_line},
-                                          {left.club_line, "", right.club_line}},
-                                         {"48%", "4%", "48%"}, {5, 6}, swimmer_style_));
+        document.insert_table(
+            make_table({{left.event_line, "", "", right.event_line, ""},
+                        {left.unit_line, left.lane_line, "", right.unit_line, right.lane_line}},
+                       {"15%", "33%", "4%", "15%", "33%"}, {5, 7}, event_style_));
+        document.insert_table(make_table(
+            {{left.swimmer_line, "", right.swimmer_line}, {left.club_line, "", right.club_line}},
+            {"48%", "4%", "48%"}, {5, 6}, swimmer_style_));
         document.insert_table(splits_);
         document.insert_table(end_times_);
         document.insert_table(make_table({{timekeeper_, secretary_, "", timekeeper_, secretary_},
                                           {"", "", "", "", ""},
                                           {left.date_line, "", "", right.date_line, ""}},
-                                         {"24%", "24%", "4%", "24%", "24%"}, {6, 8, 5}, signature_style_));
+                                         {"24%", "24%", "4%", "24%", "24%"}, {6, 8, 5},
+                                         signature_style_));
     }
 
-private:
+  private:
     const pdf::TablePtr heading_;
     const pdf::TablePtr splits_;
     const pdf::TablePtr end_times_;
@@ -172,12 +176,9 @@ CardTexts card_texts(const Token& token, const std::string& venue) {
 CardTexts blank_card_texts() {
     const std::string none;
     return {
-        fmt::format("{} ({})", none, none),
-        format_translated("UNIT: {}", none),
-        format_translated("LANE: {}", none),
-        fmt::format("{} {} ({})", none, none, none),
-        fmt::format("{} {}", none, none),
-        none,
+        fmt::format("{} ({})", none, none),  format_translated("UNIT: {}", none),
+        format_translated("LANE: {}", none), fmt::format("{} {} ({})", none, none, none),
+        fmt::format("{} {}", none, none),    none,
     };
 }
 
@@ -194,7 +195,8 @@ void write_card_sheets(const Config& config, const ChampionshipHeader& header,
                 document.insert_page_break();
             }
             const CardTexts left = card_texts(tokens[x], venue);
-            const CardTexts right = x + 1 < tokens.size() ? card_texts(tokens[x + 1], venue) : blank;
+            const CardTexts right =
+                x + 1 < tokens.size() ? card_texts(tokens[x + 1], venue) : blank;
             pair_block.insert(document, left, right);
             if (x % 4 == 0) {
                 document.insert_table(spacer);

@@ -22,7 +22,8 @@ std::int64_t whole_number(const Value& value, const std::string& where, const ch
         return *number;
     }
     if (value.is_null()) {
-        throw GenerationError(fmt::format("{}: {} is empty, where a whole number is expected", where, column));
+        throw GenerationError(
+            fmt::format("{}: {} is empty, where a whole number is expected", where, column));
     }
     throw GenerationError(
         fmt::format("{}: {} \"{}\" is not a whole number", where, column, value.text_form()));
@@ -54,7 +55,8 @@ Rows CollectionLoader::read(const char* table, const char* sql, std::size_t colu
             throw GenerationError(fmt::format(
                 "{} row {}: {} values where {} are read; a value holding \"|\" or a line break "
                 "shifts the values of its row (the row begins \"{}\")",
-                table, i + 1, rows[i].size(), columns, rows[i].empty() ? "" : rows[i][0].text_form()));
+                table, i + 1, rows[i].size(), columns,
+                rows[i].empty() ? "" : rows[i][0].text_form()));
         }
     }
     return rows;
@@ -68,7 +70,8 @@ void CollectionLoader::load_championship(Collection& collection) {
 
 void CollectionLoader::load_clubs(Collection& collection) {
     for (const Row& row : read("clubdesc", statements::kClubdesc, 2)) {
-        collection.clubs.insert_or_assign(row[0], std::make_unique<const Club>(Club{row[0], row[1]}));
+        collection.clubs.insert_or_assign(row[0],
+                                          std::make_unique<const Club>(Club{row[0], row[1]}));
     }
 }
 
@@ -76,16 +79,19 @@ void CollectionLoader::load_persons(Collection& collection) {
     const Rows rows = read("register", statements::kRegister, 7);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        const std::string where = fmt::format("register row {} (registerid {})", i + 1, row[0].text_form());
+        const std::string where =
+            fmt::format("register row {} (registerid {})", i + 1, row[0].text_form());
         const auto club = collection.clubs.find(row[5]);
         if (club == collection.clubs.end()) {
             throw GenerationError(
                 fmt::format("{}: club \"{}\" is not in clubdesc", where, row[5].text_form()));
         }
-        auto person = std::make_unique<const Person>(Person{row[1], row[3].text_form(), row[2].text_form(),
-                                                            row[4], *club->second, row[6]});
+        auto person = std::make_unique<const Person>(
+            Person{row[1], row[3].text_form(), row[2].text_form(), row[4], *club->second, row[6]});
         // A null name cannot be printed; it matters only when the swimmer has a card.
-        const char* null_name = row[2].is_null() ? "familyname" : row[3].is_null() ? "givenname" : nullptr;
+        const char* null_name = row[2].is_null()   ? "familyname"
+                                : row[3].is_null() ? "givenname"
+                                                   : nullptr;
         if (null_name != nullptr) {
             null_names_[person.get()] = fmt::format("{}: {} is empty (null)", where, null_name);
         }
@@ -103,11 +109,10 @@ void CollectionLoader::load_events(Collection& collection) {
         const Row& row = rows[i];
         const std::string code = event_code(row);
         const std::string where = fmt::format("phase row {} (event {})", i + 1, code);
-        auto event = std::make_unique<const Event>(Event{row[0].text_form(), row[1].text_form(), row[2],
-                                                         whole_number(row[3], where, "phasecode"),
-                                                         whole_number(row[4], where, "phaseorder"),
-                                                         whole_number(row[5], where, "sessionorder"),
-                                                         start_date(row[6])});
+        auto event = std::make_unique<const Event>(Event{
+            row[0].text_form(), row[1].text_form(), row[2],
+            whole_number(row[3], where, "phasecode"), whole_number(row[4], where, "phaseorder"),
+            whole_number(row[5], where, "sessionorder"), start_date(row[6])});
         const auto [slot, inserted] = collection.events.try_emplace(code);
         if (!inserted) {
             event_places_.erase(slot->second.get());

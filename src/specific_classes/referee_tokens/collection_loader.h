@@ -12,8 +12,9 @@ namespace tebrio {
 class Database;
 
 class CollectionLoader {
-public:
-    CollectionLoader(Database& dbs, std::string dbs_path) : dbs_(dbs), dbs_path_(std::move(dbs_path)) {}
+  public:
+    CollectionLoader(Database& dbs, std::string dbs_path)
+        : dbs_(dbs), dbs_path_(std::move(dbs_path)) {}
 
     // Connects and loads the championship header, the three maps and every token, in load
     // order. Throws GenerationError.
@@ -23,7 +24,7 @@ public:
     // first one that cannot.
     void check_printable(const Collection& collection) const;
 
-private:
+  private:
     Rows read(const char* table, const char* sql, std::size_t columns);
     void load_championship(Collection& collection);
     void load_clubs(Collection& collection);

@@ -14,7 +14,9 @@ constexpr std::size_t kNameLimit = 32;
 constexpr std::size_t kSurnameCut = 20;
 constexpr std::size_t kNameCut = 12;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The two characters at `first` as a number, when both are digits.
 std::optional<int> two_digits(const std::string& text, std::size_t first) {
@@ -77,8 +79,8 @@ std::optional<std::string> style_fault(const std::string& event_id) {
         return "the event code is empty; it must end in one of the style letters L, M, B, E, S";
     }
     if (!style_word(event_id.back())) {
-        return fmt::format("event code \"{}\" does not end in one of the style letters L, M, B, E, S",
-                           event_id);
+        return fmt::format(
+            "event code \"{}\" does not end in one of the style letters L, M, B, E, S", event_id);
     }
     return std::nullopt;
 }
@@ -88,12 +90,13 @@ std::optional<std::string> date_fault(const std::string& date) {
         return std::nullopt;
     }
     if (!two_digits(date, 0)) {
-        return fmt::format("startdate \"{}\" does not begin with a two-digit day (DD/MM/YYYY)", date);
+        return fmt::format("startdate \"{}\" does not begin with a two-digit day (DD/MM/YYYY)",
+                           date);
     }
     const std::optional<int> month = two_digits(date, 3);
     if (!month) {
-        return fmt::format("startdate \"{}\" has no two-digit month at characters 4 and 5 (DD/MM/YYYY)",
-                           date);
+        return fmt::format(
+            "startdate \"{}\" has no two-digit month at characters 4 and 5 (DD/MM/YYYY)", date);
     }
     if (*month < 1 || *month > 12) {
         return fmt::format("startdate \"{}\" has month {:02}, outside 01 to 12", date, *month);

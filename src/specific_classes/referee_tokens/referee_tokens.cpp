@@ -39,23 +39,25 @@ std::vector<Token> RefereeTokens::sort(const std::vector<Token>& values) const {
     return sorted;
 }
 
-Collection RefereeTokens::collect(const std::string& dbs_path, int from_event, int to_event, int phase) {
+Collection RefereeTokens::collect(const std::string& dbs_path, int from_event, int to_event,
+                                  int phase) {
     CollectionLoader loader(config.dbs, dbs_path);
     Collection collection = loader.load();
     const std::vector<Token> ordered = sort(collection.tokens);
     std::vector<Token> selected;
     selected.reserve(ordered.size());
-    std::copy_if(ordered.begin(), ordered.end(), std::back_inserter(selected), [&](const Token& token) {
-        return token.event->order >= from_event && token.event->order <= to_event &&
-               meets_phase(*token.event, phase);
-    });
+    std::copy_if(ordered.begin(), ordered.end(), std::back_inserter(selected),
+                 [&](const Token& token) {
+                     return token.event->order >= from_event && token.event->order <= to_event &&
+                            meets_phase(*token.event, phase);
+                 });
     collection.tokens = std::move(selected);
     loader.check_printable(collection);
     return collection;
 }
 
-void RefereeTokens::report(const std::string& dbs_path, const std::string& report_path, int from_event,
-                           int to_event, int phase) {
+void RefereeTokens::report(const std::string& dbs_path, const std::string& report_path,
+                           int from_event, int to_event, int phase) {
     const Collection collection = collect(dbs_path, from_event, to_event, phase);
     write_card_sheets(config, collection.header, collection.tokens, report_path);
 }

@@ -31,7 +31,7 @@ struct Collection {
 };
 
 class RefereeTokens {
-public:
+  public:
     explicit RefereeTokens(Config& config) : config(config) {}
 
     // Writes the PDF and returns when it is complete. Throws GenerationError, with a message

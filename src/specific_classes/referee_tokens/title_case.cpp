@@ -16,7 +16,7 @@ namespace {
 // to print the same cards. C.UTF-8 carries the full Unicode case tables.
 #ifndef _WIN32
 class UnicodeCtype {
-public:
+  public:
     UnicodeCtype() : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {}
     ~UnicodeCtype() {
         if (locale_ != static_cast<locale_t>(0)) {
@@ -27,16 +27,19 @@ public:
     UnicodeCtype& operator=(const UnicodeCtype&) = delete;
 
     bool is_letter(char32_t c) const {
-        return locale_ != static_cast<locale_t>(0) ? iswalpha_l(static_cast<wint_t>(c), locale_) != 0
-                                                   : ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+        return locale_ != static_cast<locale_t>(0)
+                   ? iswalpha_l(static_cast<wint_t>(c), locale_) != 0
+                   : ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
     }
     char32_t upper(char32_t c) const { return convert(c, towupper_l); }
     char32_t lower(char32_t c) const { return convert(c, towlower_l); }
 
-private:
+  private:
     char32_t convert(char32_t c, wint_t (*mapping)(wint_t, locale_t)) const {
         if (locale_ == static_cast<locale_t>(0)) {
-            return c < 0x80 ? static_cast<char32_t>(mapping(static_cast<wint_t>(c), LC_GLOBAL_LOCALE)) : c;
+            return c < 0x80
+                       ? static_cast<char32_t>(mapping(static_cast<wint_t>(c), LC_GLOBAL_LOCALE))
+                       : c;
         }
         return static_cast<char32_t>(mapping(static_cast<wint_t>(c), locale_));
     }
@@ -45,12 +48,12 @@ private:
 };
 #else
 class UnicodeCtype {
-public:
+  public:
     bool is_letter(char32_t c) const { return c <= 0xFFFF && IsCharAlphaW(static_cast<WCHAR>(c)); }
     char32_t upper(char32_t c) const { return convert(c, CharUpperBuffW); }
     char32_t lower(char32_t c) const { return convert(c, CharLowerBuffW); }
 
-private:
+  private:
     static char32_t convert(char32_t c, DWORD(WINAPI* mapping)(LPWSTR, DWORD)) {
         if (c > 0xFFFF) {
             return c;
