@@ -16,6 +16,9 @@ run_suite() {  # <build dir> [cmake options...]
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
+echo "== code format"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
 echo "== build and tests"
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
