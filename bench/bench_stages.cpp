@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/ado/ado.h"
 #include "specific_classes/config.h"
 #include "specific_classes/database/statements.h"
 #include "specific_classes/referee_tokens/card_sheet.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
+#include "support/rows_in_memory.h"
 
 namespace {
 
@@ -29,28 +29,6 @@ const char* const kStatements[] = {tebrio::statements::kChampionship, tebrio::st
 std::string program_folder() {
     return std::filesystem::canonical("/proc/self/exe").parent_path().string();
 }
-
-// Rows read once through mdb-sql and then served from memory, so that building and sorting
-// the records is timed without the child processes.
-class RowsInMemory final : public tebrio::AdoProvider {
-  public:
-    explicit RowsInMemory(std::map<std::string, tebrio::Rows> rows) : rows_(std::move(rows)) {}
-    std::unique_ptr<tebrio::AdoConnection> open(const std::string&) override {
-        class Connection final : public tebrio::AdoConnection {
-          public:
-            explicit Connection(const std::map<std::string, tebrio::Rows>& rows) : rows_(rows) {}
-            tebrio::Rows execute(const std::string& sql) override { return rows_.at(sql); }
-            void close() override {}
-
-          private:
-            const std::map<std::string, tebrio::Rows>& rows_;
-        };
-        return std::make_unique<Connection>(rows_);
-    }
-
-  private:
-    std::map<std::string, tebrio::Rows> rows_;
-};
 
 void FiveStatements(benchmark::State& state) {
     tebrio::Database dbs("lin");
@@ -73,8 +51,11 @@ std::map<std::string, tebrio::Rows> read_all_rows() {
     return rows;
 }
 
+// Rows read once through mdb-sql and then served from memory (test::RowsInMemory), so that
+// building and sorting the records is timed without the child processes.
 void RecordsAndSort(benchmark::State& state) {
-    tebrio::Config config(program_folder(), "win", std::make_unique<RowsInMemory>(read_all_rows()));
+    tebrio::Config config(program_folder(), "win",
+                          std::make_unique<tebrio::test::RowsInMemory>(read_all_rows()));
     tebrio::RefereeTokens referee_tokens(config);
     referee_tokens.sort_order = static_cast<int>(state.range(0));
     for (auto _ : state) {

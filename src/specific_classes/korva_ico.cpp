@@ -1,9 +1,8 @@
 #include "specific_classes/korva_ico.h"
 
-#include <wx/base64.h>
-
-#include <stdexcept>
 #include <string_view>
+
+#include "specific_classes/embedded_png.h"
 
 namespace tebrio::korva_ico {
 namespace {
@@ -13,20 +12,10 @@ constexpr std::string_view kPngBase64 =
 #include "specific_classes/korva_ico_png.inc"
     ;
 
-std::string decode() {
-    // Strict mode: a line break or any other stray character in the text is an error.
-    const wxMemoryBuffer bytes =
-        wxBase64Decode(kPngBase64.data(), kPngBase64.size(), wxBase64DecodeMode_Strict);
-    if (bytes.IsEmpty()) {
-        throw std::logic_error("the embedded korva_ico PNG is not valid base64");
-    }
-    return std::string(static_cast<const char*>(bytes.GetData()), bytes.GetDataLen());
-}
-
 }  // namespace
 
 std::string getData() {
-    static const std::string png = decode();
+    static const std::string png = decode_embedded_png(kPngBase64, "korva_ico");
     return png;
 }
 

@@ -12,33 +12,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/ado/ado.h"
 #include "specific_classes/config.h"
 #include "specific_classes/database/statements.h"
 #include "specific_classes/generation_error.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
+#include "support/rows_in_memory.h"
 
 namespace {
-
-class FixedRows final : public tebrio::AdoProvider {
-  public:
-    explicit FixedRows(std::map<std::string, tebrio::Rows> rows) : rows_(std::move(rows)) {}
-    std::unique_ptr<tebrio::AdoConnection> open(const std::string&) override {
-        class Connection final : public tebrio::AdoConnection {
-          public:
-            explicit Connection(const std::map<std::string, tebrio::Rows>& rows) : rows_(rows) {}
-            tebrio::Rows execute(const std::string& sql) override { return rows_.at(sql); }
-            void close() override {}
-
-          private:
-            const std::map<std::string, tebrio::Rows>& rows_;
-        };
-        return std::make_unique<Connection>(rows_);
-    }
-
-  private:
-    std::map<std::string, tebrio::Rows> rows_;
-};
 
 // Values drawn mostly from what real tables hold, so that joins succeed and the
 // generation gets far, with now and then anything at all.
@@ -125,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int phase = in.ConsumeIntegralInRange<int>(0, 2);
     const int sort_order = in.ConsumeIntegralInRange<int>(0, 1);
 
-    tebrio::Config config(program_folder(), "win", std::make_unique<FixedRows>(std::move(tables)));
+    tebrio::Config config(program_folder(), "win",
+                          std::make_unique<tebrio::test::RowsInMemory>(std::move(tables)));
     tebrio::RefereeTokens referee_tokens(config);
     referee_tokens.sort_order = sort_order;
     const std::filesystem::path pdf =
