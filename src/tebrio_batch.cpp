@@ -13,6 +13,7 @@
 
 #include <wx/init.h>
 
+#include "platform/path_text.h"
 #include "platform/program_folder.h"
 #include "platform/translate.h"
 #include "specific_classes/config.h"
@@ -97,7 +98,7 @@ std::optional<Choices> parse(int argc, char** argv) {
 // Paths are taken relative to the folder the command was started in, before the program
 // folder becomes the working folder.
 std::string absolute(const std::string& path, const std::string& start_folder) {
-    if (std::filesystem::path(std::u8string(path.begin(), path.end())).is_absolute()) {
+    if (tebrio::to_path(path).is_absolute()) {
         return path;
     }
     return start_folder + tebrio::kPathSeparator + path;

@@ -7,20 +7,9 @@
 #include <windows.h>
 #endif
 
+#include "platform/path_text.h"
+
 namespace tebrio {
-namespace {
-
-// Paths are UTF-8 text everywhere in the program; on Windows the native form is UTF-16.
-std::filesystem::path to_path(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string to_text(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-}  // namespace
 
 std::string resolved_folder_of(const std::string& file) {
     std::error_code error;

@@ -4,6 +4,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/path_text.h"
 #include "platform/pdf/error.h"
 
 #ifndef _WIN32
@@ -13,15 +14,6 @@
 
 namespace tebrio::pdf {
 namespace {
-
-std::filesystem::path to_path(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string to_text(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 std::string errno_text(int code, const char* otherwise) {
     return code ? std::generic_category().message(code) : otherwise;

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/path_text.h"
 #include "platform/pdf/error.h"
 
 namespace tebrio::pdf {
@@ -39,10 +40,6 @@ const cairo_user_data_key_t kFreeTypeFaceKey{};
 
 std::string quoted(const std::string& path) {
     return "\"" + path + "\"";
-}
-
-std::filesystem::path to_path(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 std::shared_ptr<const std::string> read_file(const std::string& path) {

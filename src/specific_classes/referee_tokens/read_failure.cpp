@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/path_text.h"
+
 namespace tebrio {
 namespace {
 
@@ -124,7 +126,7 @@ std::string read_failure_message(const std::string& dbs_path, const std::string&
     const std::string database = fmt::format("Cannot read the database \"{}\": ", dbs_path);
     const std::string in_table =
         fmt::format("Cannot read the table {} of \"{}\": ", table, dbs_path);
-    if (const auto fault = file_fault(fs::path(std::u8string(dbs_path.begin(), dbs_path.end())))) {
+    if (const auto fault = file_fault(to_path(dbs_path))) {
         return database + *fault;
     }
     const std::vector<std::string> lines = said_lines(failure.detail);

@@ -14,16 +14,20 @@ constexpr std::size_t kNameLimit = 32;
 constexpr std::size_t kSurnameCut = 20;
 constexpr std::size_t kNameCut = 12;
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
+bool is_digit(char32_t c) {
+    return c >= U'0' && c <= U'9';
 }
 
-// The two characters at `first` as a number, when both are digits.
+// The two characters at `first` as a number, when both are digits. The date is read by
+// character, not by byte: a separator such as "·" takes two bytes but one place.
 std::optional<int> two_digits(const std::string& text, std::size_t first) {
-    if (text.size() < first + 2 || !is_digit(text[first]) || !is_digit(text[first + 1])) {
+    const std::u32string characters = utf8_decode(text);
+    if (characters.size() < first + 2 || !is_digit(characters[first]) ||
+        !is_digit(characters[first + 1])) {
         return std::nullopt;
     }
-    return (text[first] - '0') * 10 + (text[first + 1] - '0');
+    return static_cast<int>(characters[first] - U'0') * 10 +
+           static_cast<int>(characters[first + 1] - U'0');
 }
 
 std::optional<std::string> style_word(char letter) {
@@ -166,10 +170,11 @@ std::string Event::month_text() const {
 }
 
 std::string Event::year() const {
-    if (date.size() <= 6) {
+    const std::u32string characters = utf8_decode(date);
+    if (characters.size() <= 6) {
         return {};
     }
-    return date.substr(6, 4);
+    return utf8_encode(std::u32string_view(characters).substr(6, 4));
 }
 
 std::optional<std::string> event_fault(const Event& event) {
