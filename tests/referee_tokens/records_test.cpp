@@ -97,6 +97,8 @@ TEST(EventDate, ReadsDayMonthAndYearByCharacterPosition) {
         {"04/03/2017", 4, "march", "2017"},
         {"31/12/17", 31, "december", "17"},             // eight characters: two-digit year
         {"05/01/2018 10:30:00", 5, "january", "2018"},  // the time of day is ignored
+        // places count characters: a two-byte separator is one character
+        {"07·08·2019", 7, "august", "2019"},
         {"", std::nullopt, "", ""},
     };
     for (const auto& c : cases) {
