@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 
 #include "specific_classes/config.h"
+#include "specific_classes/database/statements.h"
 #include "specific_classes/generation_error.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 #include "support/championship_db.h"
+#include "support/rows_in_memory.h"
 #include "support/temp_folder.h"
 
 namespace tebrio {
@@ -151,6 +155,29 @@ TEST_F(CollectionTest, ADateTimeStartDateGivesTheRightDayAndMonth) {
     EXPECT_EQ(event.day(), 4);
     EXPECT_EQ(event.month_text(), "march");
     EXPECT_EQ(event.year(), "2017");
+}
+
+// Through ADO a date/time column arrives as a date; a text is a text column's, read by
+// character position as it stands, even when it looks like mdb-sql's month-first form.
+TEST(CollectionFromAdo, AStartDateTextIsReadAsItStands) {
+    using statements::kChampionship, statements::kClubdesc, statements::kRegister,
+        statements::kPhase, statements::kResult;
+    const std::int64_t one = 1;
+    std::map<std::string, Rows> tables = {
+        {kChampionship, {{"C", "V"}}},
+        {kClubdesc, {{"LUG", "L"}}},
+        {kRegister, {{one, "1", "A", "B", "F", "LUG", std::int64_t{2000}}}},
+        {kPhase, {{"F", "100L", "ABS", one, one, one, "03/04/17 00:00:00"}}},
+        {kResult, {{"F", "100L", "ABS", one, one, one, one}}},
+    };
+    Config config(program_folder_for_tests(), "win",
+                  std::make_unique<test::RowsInMemory>(std::move(tables)));
+    const Collection collection = RefereeTokens(config).collect("meet.mdb", 0, 999, 0);
+    ASSERT_EQ(collection.tokens.size(), 1u);
+    const Event& event = *collection.tokens[0].event;
+    EXPECT_EQ(event.date, "03/04/17 00:00:00");
+    EXPECT_EQ(event.day(), 3);
+    EXPECT_EQ(event.month_text(), "april");
 }
 
 TEST_F(CollectionTest, RowsThatCannotBeUsedEndTheGenerationNamingTableRowAndValue) {

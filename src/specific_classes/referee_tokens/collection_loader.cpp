@@ -31,9 +31,11 @@ std::int64_t whole_number(const Value& value, const std::string& where, const ch
 
 // startdate as DD/MM/YYYY text. mdb-sql prints a date/time column month first with a
 // two-digit year ("03/04/17 00:00:00"); that form is turned round so the card gets the
-// right day and month. A text column is taken as it stands.
-std::string start_date(const Value& value) {
-    if (!value.is_text()) {
+// right day and month. ADO hands a date/time column over as a date, which its back end
+// already writes day first, so a text from ADO comes from a text column and is taken as it
+// stands, like any text column.
+std::string start_date(const Value& value, bool from_mdb_sql) {
+    if (!value.is_text() || !from_mdb_sql) {
         return value.text_form();
     }
     if (auto normalised = normalise_mdb_datetime(value.text_form())) {
@@ -112,7 +114,8 @@ void CollectionLoader::load_events(Collection& collection) {
         auto event = std::make_unique<const Event>(Event{
             row[0].text_form(), row[1].text_form(), row[2],
             whole_number(row[3], where, "phasecode"), whole_number(row[4], where, "phaseorder"),
-            whole_number(row[5], where, "sessionorder"), start_date(row[6])});
+            whole_number(row[5], where, "sessionorder"),
+            start_date(row[6], dbs_.platform != "win")});
         const auto [slot, inserted] = collection.events.try_emplace(code);
         if (!inserted) {
             event_places_.erase(slot->second.get());
