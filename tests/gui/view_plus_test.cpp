@@ -148,6 +148,32 @@ TEST_F(WindowHelper, SavingWritesTheCurrentGeometryAndTheVariablesOfEveryWindow)
     EXPECT_TRUE(fs::exists(folder / "settings.ini"));
 }
 
+// A shared store is the program's to move about in; a window still finds its own section,
+// and its texts come back as they were stored, with nothing in them taken for an
+// environment variable.
+TEST_F(WindowHelper, SavedVariablesComeBackUnchangedWhereverTheStoreStands) {
+    const TempFolder folder;
+    const auto store = store_from("[elsewhere]\nx=1\n");
+    ViewPlus::shared_prefs = store.get();
+    ViewPlus::app_path_folder = folder.path().string() + "/";
+    ViewPlus::file_name = "settings.ini";
+    ViewPlus first(window_);
+    first.set_var("folder", "$HOME/meets");
+    first.set_var("note", "50% of ${USER}");
+    window_->SetSize(60, 70, 320, 220);
+    first.save_prefs();
+
+    store->SetPath("/elsewhere");
+    ViewPlus second(window_);
+    window_->SetSize(0, 0, 100, 100);
+    EXPECT_EQ(captured_stdout([&] { second.load_prefs(); }),
+              "improvement for to work with dual monitors\n");
+    EXPECT_EQ(second.get_var("folder"), "$HOME/meets");
+    EXPECT_EQ(second.get_var("note"), "50% of ${USER}");
+    EXPECT_EQ(window_->GetSize(), wxSize(320, 220));
+    EXPECT_EQ(utf8_text(store->GetPath()), "/elsewhere");
+}
+
 TEST_F(WindowHelper, UnwritableSettingsFileStopsBeforeTheWindowIsDestroyed) {
     ViewPlus::app_path_folder = "/nonexistent-folder/";
     ViewPlus::file_name = "settings.ini";

@@ -42,6 +42,23 @@ class InSection {
     const wxString old_;
 };
 
+// wxConfig reads "$NAME" in a text as an environment variable; a window's texts are its own
+// and come back as they were stored.
+class LiteralReads {
+  public:
+    explicit LiteralReads(wxFileConfig& store)
+        : store_(store), expanding_(store.IsExpandingEnvVars()) {
+        store_.SetExpandEnvVars(false);
+    }
+    ~LiteralReads() { store_.SetExpandEnvVars(expanding_); }
+    LiteralReads(const LiteralReads&) = delete;
+    LiteralReads& operator=(const LiteralReads&) = delete;
+
+  private:
+    wxFileConfig& store_;
+    const bool expanding_;
+};
+
 int read_int(wxFileConfig& store, const char* option) {
     long value = 0;
     store.Read(option, &value);
@@ -77,8 +94,9 @@ void ViewPlus::load_prefs() {
     bool has_position = false;
     bool has_size = false;
     int x = 0, y = 0, width = 0, height = 0;
-    if (prefs->HasGroup(section)) {
+    if (prefs->HasGroup("/" + section)) {
         InSection in_section(*prefs, section);
+        const LiteralReads literal(*prefs);
         wxString option;
         long cookie = 0;
         for (bool more = prefs->GetFirstEntry(option, cookie); more;
