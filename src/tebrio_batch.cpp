@@ -132,6 +132,9 @@ int main(int argc, char** argv) {
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;
+    } catch (...) {
+        std::fputs("the generation ended with an unknown failure\n", stderr);
+        return 1;
     }
     return 0;
 }

@@ -45,6 +45,9 @@ void Presenter::generate() {
         // only this command, never the program.
         end_with_failure(failure.what());
         return;
+    } catch (...) {
+        end_with_failure("the generation ended with an unknown failure");
+        return;
     }
     view->msg.success();
 }
