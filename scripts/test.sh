@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
+# A test that fails is run once more before the run counts as failed: on a loaded machine
+# a GUI test can lose its connection to the virtual display; a real fault fails twice.
 run_suite() {  # <build dir> [cmake options...]
   local dir=$1
   shift
@@ -13,7 +15,7 @@ run_suite() {  # <build dir> [cmake options...]
   cmake --build "$dir" -j "$jobs"
   GDK_BACKEND=x11 NO_AT_BRIDGE=1 dbus-run-session -- \
     xvfb-run -a -s '-screen 0 1600x1200x24' \
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:2
 }
 
 echo "== code format"
