@@ -12,34 +12,12 @@
 #include <string>
 #include <system_error>
 
+#include "support/temp_folder.h"
+
 extern char** environ;
 
 namespace tebrio::test {
 namespace {
-
-// A private folder for xgettext's output, removed with everything in it.
-class TemporaryFolder {
-  public:
-    TemporaryFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tebrio-xgettext-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        }
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // Runs the command without a shell, so that no file name is ever reinterpreted.
 int run(const std::vector<std::string>& arguments) {
@@ -77,7 +55,7 @@ std::vector<std::filesystem::path> program_sources(const std::filesystem::path& 
 }
 
 std::vector<PoEntry> extract_texts(const std::vector<std::filesystem::path>& sources) {
-    const TemporaryFolder folder;
+    const TempFolder folder;
     const std::string output = (folder.path() / "extracted.pot").string();
     // format_translated looks its first argument up just as tr does.
     std::vector<std::string> command = {"xgettext", "--keyword=tr",
