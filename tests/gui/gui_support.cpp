@@ -17,6 +17,7 @@
 #include "classes/wxp/wx_text.h"
 #include "modules/main/single_app.h"
 #include "platform/program_folder.h"
+#include "support/program_folder.h"
 #include "support/temp_folder.h"
 
 namespace tebrio::test {
@@ -104,8 +105,7 @@ void end_started_app() {
 }
 
 std::filesystem::path program_dir() {
-    const char* const dir = std::getenv("TEBRIO_PROGRAM_DIR");
-    return dir != nullptr ? std::filesystem::path(dir) : std::filesystem::current_path();
+    return built_program_folder();
 }
 
 void click(wxWindow* button) {

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/program_folder.h"
+
 extern char** environ;
 
 namespace tebrio::test {
@@ -150,8 +152,7 @@ std::string windows_of(pid_t pid) {
 }
 
 std::filesystem::path built_program() {
-    const char* const dir = std::getenv("TEBRIO_PROGRAM_DIR");
-    return std::filesystem::path(dir != nullptr ? dir : ".") / "tebrio";
+    return built_program_folder() / "tebrio";
 }
 
 }  // namespace tebrio::test

@@ -16,6 +16,7 @@
 #include "specific_classes/referee_tokens/referee_tokens.h"
 #include "support/championship_db.h"
 #include "support/pdf_words.h"
+#include "support/program_folder.h"
 #include "support/temp_folder.h"
 
 namespace tebrio {
@@ -25,11 +26,6 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 constexpr double kMm = 72.0 / 25.4;
-
-std::string program_folder_for_tests() {
-    const char* folder = std::getenv("TEBRIO_PROGRAM_DIR");
-    return folder != nullptr ? folder : ".";
-}
 
 TEST(CardTexts, FillTheFormatsWithTheTextFormsOfTheValues) {
     const Club club{Value("LUG"), Value("Club Natación Lugo")};
@@ -97,7 +93,7 @@ class CardSheetTest : public ::testing::Test {
     }
 
     test::TempFolder folder_;
-    Config config_{program_folder_for_tests(), "lin"};
+    Config config_{test::built_program_folder().string(), "lin"};
     RefereeTokens referee_tokens_{config_};
 };
 

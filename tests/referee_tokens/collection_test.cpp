@@ -15,6 +15,7 @@
 #include "specific_classes/generation_error.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 #include "support/championship_db.h"
+#include "support/program_folder.h"
 #include "support/rows_in_memory.h"
 #include "support/temp_folder.h"
 
@@ -24,11 +25,6 @@ namespace {
 using fixture::ChampionshipDb;
 using fixture::ColumnType;
 using ::testing::HasSubstr;
-
-std::string program_folder_for_tests() {
-    const char* folder = std::getenv("TEBRIO_PROGRAM_DIR");
-    return folder != nullptr ? folder : ".";
-}
 
 // A small valid championship: two clubs, three swimmers and events 1, 2, 5, 9, 10 and 20
 // in finals (1), preliminaries (2) and a third phase code (3).
@@ -86,7 +82,7 @@ class CollectionTest : public ::testing::Test {
     }
 
     test::TempFolder folder_;
-    Config config_{program_folder_for_tests(), "lin"};
+    Config config_{test::built_program_folder().string(), "lin"};
     RefereeTokens referee_tokens_{config_};
 };
 
@@ -170,7 +166,7 @@ TEST(CollectionFromAdo, AStartDateTextIsReadAsItStands) {
         {kPhase, {{"F", "100L", "ABS", one, one, one, "03/04/17 00:00:00"}}},
         {kResult, {{"F", "100L", "ABS", one, one, one, one}}},
     };
-    Config config(program_folder_for_tests(), "win",
+    Config config(test::built_program_folder().string(), "win",
                   std::make_unique<test::RowsInMemory>(std::move(tables)));
     const Collection collection = RefereeTokens(config).collect("meet.mdb", 0, 999, 0);
     ASSERT_EQ(collection.tokens.size(), 1u);

@@ -5,13 +5,14 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "support/program_folder.h"
+
 namespace tebrio::test {
 
 namespace fs = std::filesystem;
 
 fs::path batch_program() {
-    const char* folder = std::getenv("TEBRIO_PROGRAM_DIR");
-    return fs::path(folder != nullptr ? folder : ".") / "tebrio-batch";
+    return built_program_folder() / "tebrio-batch";
 }
 
 CommandResult run_batch(const std::vector<std::string>& arguments, const std::string& script) {

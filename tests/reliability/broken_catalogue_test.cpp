@@ -17,6 +17,7 @@
 #include "specific_classes/config.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 #include "support/pdf_words.h"
+#include "support/program_folder.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
 
@@ -50,8 +51,7 @@ msgstr "REXISTRO DE PARCIAIS"
 )";
 
 std::string program_folder() {
-    const char* folder = std::getenv("TEBRIO_PROGRAM_DIR");
-    return fs::absolute(folder != nullptr ? folder : ".").string();
+    return tebrio::test::built_program_folder().string();
 }
 
 // Installs the catalogue "locale/messages_gl.mo" of `folder` as the program does at

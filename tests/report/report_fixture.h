@@ -8,6 +8,7 @@
 #include <string>
 
 #include "specific_classes/config.h"
+#include "support/program_folder.h"
 #include "support/temp_folder.h"
 
 namespace tebrio::testing {
@@ -19,8 +20,7 @@ class TempFolder : public test::TempFolder {
 };
 
 inline std::string program_dir() {
-    const char* dir = std::getenv("TEBRIO_PROGRAM_DIR");
-    return dir ? dir : std::filesystem::current_path().string();
+    return test::built_program_folder().string();
 }
 
 inline std::filesystem::path font_in(const std::string& folder) {
