@@ -23,8 +23,12 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tebrio-batch DATABASE OUTPUT.pdf [--from N] [--to N] [--phase 0|1|2] [--sort 0|1]\n";
+constexpr const char* kUsage = tebrio::tr_noop(
+    "usage: tebrio-batch DATABASE OUTPUT.pdf [--from N] [--to N] [--phase 0|1|2] [--sort 0|1]\n");
+
+void print(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
 
 struct Choices {
     std::string database;
@@ -68,8 +72,10 @@ std::optional<Choices> parse(int argc, char** argv) {
             const std::optional<int> value =
                 i + 1 < argc ? number_in(argv[i + 1], option.low, option.high) : std::nullopt;
             if (!value) {
-                std::fprintf(stderr, "tebrio-batch: %s takes a whole number from %d to %d\n%s",
-                             option.name, option.low, option.high, kUsage);
+                print(tebrio::format_translated(
+                          "tebrio-batch: {} takes a whole number from {} to {}\n", option.name,
+                          option.low, option.high) +
+                      tebrio::tr(kUsage));
                 return std::nullopt;
             }
             *option.target = *value;
@@ -79,17 +85,18 @@ std::optional<Choices> parse(int argc, char** argv) {
             continue;
         }
         if (arg.size() > 2 && arg.substr(0, 2) == "--") {
-            std::fprintf(stderr, "tebrio-batch: unknown option %s\n%s", argv[i], kUsage);
+            print(tebrio::format_translated("tebrio-batch: unknown option {}\n", argv[i]) +
+                  tebrio::tr(kUsage));
             return std::nullopt;
         }
         (positional == 0 ? choices.database : choices.output) = std::string(arg);
         if (++positional > 2) {
-            std::fprintf(stderr, "tebrio-batch: too many arguments\n%s", kUsage);
+            print(tebrio::tr("tebrio-batch: too many arguments\n") + tebrio::tr(kUsage));
             return std::nullopt;
         }
     }
     if (positional != 2) {
-        std::fputs(kUsage, stderr);
+        print(tebrio::tr(kUsage));
         return std::nullopt;
     }
     return choices;
@@ -107,21 +114,22 @@ std::string absolute(const std::string& path, const std::string& start_folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<Choices> choices = parse(argc, argv);
-    if (!choices) {
-        return 2;
-    }
     wxInitializer wx_base;
     if (!wx_base.IsOk()) {
-        std::fputs("tebrio-batch: wxWidgets could not be initialised\n", stderr);
+        print(tebrio::tr("tebrio-batch: wxWidgets could not be initialised\n"));
         return 1;
     }
     const std::string start_folder = tebrio::working_folder();
     const std::string folder = tebrio::program_folder();
     tebrio::change_working_folder(folder);
     tebrio::Config config(folder, tebrio::kPlatformCode);
+    // Before the command line is read, so that its complaints are in the user's language too.
     tebrio::install_catalogue(config.language);
     tebrio::set_settings_texts(config);
+    const std::optional<Choices> choices = parse(argc, argv);
+    if (!choices) {
+        return 2;
+    }
 
     tebrio::RefereeTokens referee_tokens(config);
     referee_tokens.sort_order = choices->sort_order;
@@ -133,7 +141,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;
     } catch (...) {
-        std::fputs("the generation ended with an unknown failure\n", stderr);
+        print(tebrio::tr("the generation ended with an unknown failure") + "\n");
         return 1;
     }
     return 0;

@@ -14,6 +14,11 @@ namespace tebrio {
 // The catalogue's translation of `key`, or `key` itself when there is none.
 std::string tr(const char* key);
 
+// Marks a text for the catalogue where it is only named; tr() translates it where it is shown.
+constexpr const char* tr_noop(const char* key) {
+    return key;
+}
+
 // Installs "locale/messages_<language>.mo" (relative to the working folder) as the
 // process's catalogue; a missing or invalid file leaves an empty catalogue, silently.
 void install_catalogue(const std::string& language);
@@ -28,6 +33,18 @@ std::string format_translated(const char* key, const Args&... args) {
     } catch (const fmt::format_error&) {
         return fmt::vformat(key, fmt::make_format_args(args...));
     }
+}
+
+// A text written in two places: as it stands on the console, whose lines stay untranslated,
+// and translated in the message for the user.
+struct ConsoleAndUser {
+    std::string console;
+    std::string user;
+};
+
+template <typename... Args>
+ConsoleAndUser format_both(const char* key, const Args&... args) {
+    return {fmt::vformat(key, fmt::make_format_args(args...)), format_translated(key, args...)};
 }
 
 }  // namespace tebrio

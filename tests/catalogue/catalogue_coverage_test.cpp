@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "catalogue/extracted_texts.h"
 #include "catalogue/po_file.h"
+#include "specific_classes/database/statements.h"
 
 namespace tebrio::test {
 namespace {
@@ -91,6 +94,119 @@ TEST(GalicianCatalogue, TranslatesEveryTextTheSourcesMark) {
     }
     EXPECT_TRUE(missing.empty()) << "texts without a Galician translation in "
                                  << "locale/messages_gl.po:" << list;
+}
+
+// Texts of the sources that read like words yet are rightly left unmarked, each group with
+// why. Anything else that reads like words must be marked, or it would reach a Galician
+// window in English.
+const std::set<std::string>& untranslated_texts() {
+    static const std::set<std::string> texts = {
+        // The console lines of the database layer and of the window helper, which stay as
+        // they are; what the user is shown of these failures is translated.
+        "Error no contemplado: ",
+        "Erro ao executar: ",
+        "improvement for to work with dual monitors",
+        "the ADO provider gave no connection",
+        "cannot make a pipe",
+        "cannot prepare the child's files",
+        "cannot prepare the child's attributes",
+        "no command to start",
+        "cannot start ",
+        // What other programs write, which is read and matched, never shown as ours.
+        "Got no result for '",
+        "You must connect to a database first",
+        " is not a table in this database",
+        " not found",
+        "beyond EOF",
+        "Unable to read",
+        "not a valid",
+        "Standard Jet DB",
+        "Standard ACE DB",
+        // The five statements.
+        statements::kChampionship,
+        statements::kClubdesc,
+        statements::kRegister,
+        statements::kPhase,
+        statements::kResult,
+        // Names, and the database dialog's filter, which stands as it is in every language.
+        "Copyright (C) 2017-2026 The Tebrio developers",
+        "The Tebrio developers",
+        "Open Sans Regular",
+        "Modelos Licenzas (*.mdb)|*.mdb",
+        // The COM layer is built for Windows without the catalogue (there is no cross-built
+        // wxWidgets); its rare failures reach the user inside a translated sentence.
+        "a text for ADO is not valid UTF-8",
+        "out of memory for an ADO text",
+        "ADO is not installed (",
+        "cannot create an ADO object",
+        "ADO has no member ",
+        "ADO gave no object where one was expected",
+        "ADO gave no number where one was expected",
+        "ADO gave no truth value where one was expected",
+        "ADO gave a column value that cannot be read",
+        "ADO gave a date outside the years 100 to 9999",
+        "ADO gave a column value of type ",
+        " that cannot be read",
+        "cannot initialise COM",
+        "the ADO connection is closed",
+        "ADO is only available on Windows",
+        // Faults of the program itself (std::logic_error), never of the user's files.
+        "the embedded ",
+        " PNG is not valid base64",
+    };
+    return texts;
+}
+
+// At least two words of letters among the blank-separated parts (punctuation around them
+// allowed, placeholders between them): a sentence, a label or a message, not a key, a
+// format or a file name.
+bool reads_like_words(const std::string& text) {
+    static const std::regex kWord(R"re([("']*[A-Za-z]{2,}[A-Za-z']*[.,:;!?)"']*)re");
+    int words = 0;
+    std::istringstream parts(text);
+    for (std::string part; parts >> part;) {
+        words += std::regex_match(part, kWord) ? 1 : 0;
+    }
+    return words >= 2;
+}
+
+TEST(GalicianCatalogue, EveryTextThatReadsLikeWordsIsMarkedForTranslation) {
+    const auto sources = program_sources(source_dir() / "src");
+    std::set<std::string> marked;
+    for (const PoEntry& entry : extract_texts(sources)) {
+        marked.insert(entry.msgid);
+    }
+    std::string unmarked;
+    std::set<std::string> still_used;
+    for (const PoEntry& entry : extract_texts(sources, Extract::every_string)) {
+        if (marked.count(entry.msgid) != 0 || !reads_like_words(entry.msgid)) {
+            continue;
+        }
+        if (untranslated_texts().count(entry.msgid) != 0) {
+            still_used.insert(entry.msgid);
+            continue;
+        }
+        unmarked += "\n  " + shown(entry.msgid) + " at " + entry.references;
+    }
+    EXPECT_TRUE(unmarked.empty())
+        << "texts that read like words but are not marked with tr(\"...\") or "
+           "format_translated(\"...\", ...); mark them (and translate them in "
+           "locale/messages_gl.po), or list them in untranslated_texts() with why:"
+        << unmarked;
+    for (const std::string& text : untranslated_texts()) {
+        EXPECT_EQ(still_used.count(text), 1u)
+            << shown(text) << " is listed as untranslated but the sources no longer hold it "
+            << "unmarked";
+    }
+}
+
+TEST(PlaceholderShape, WordsAreToldFromKeysAndFormats) {
+    for (const char* words : {"the file is empty", "Written {} cards", "Erro ao executar: "}) {
+        EXPECT_TRUE(reads_like_words(words)) << words;
+    }
+    for (const char* other : {"{}.{}.{}.{}", "OpenSans-Regular.ttf", "%Y%m%d", "error", "a b"}) {
+        EXPECT_FALSE(reads_like_words(other)) << other;
+    }
 }
 
 TEST(GalicianCatalogue, HeaderDeclaresUtf8) {

@@ -54,12 +54,17 @@ std::vector<std::filesystem::path> program_sources(const std::filesystem::path& 
     return sources;
 }
 
-std::vector<PoEntry> extract_texts(const std::vector<std::filesystem::path>& sources) {
+std::vector<PoEntry> extract_texts(const std::vector<std::filesystem::path>& sources,
+                                   Extract what) {
     const TempFolder folder;
     const std::string output = (folder.path() / "extracted.pot").string();
-    // format_translated looks its first argument up just as tr does.
-    std::vector<std::string> command = {"xgettext", "--keyword=tr",
-                                        "--keyword=format_translated:1"};
+    // format_translated and format_both look their first argument up just as tr does;
+    // tr_noop marks a text that tr looks up later.
+    std::vector<std::string> command = {"xgettext", "--keyword=tr", "--keyword=format_translated:1",
+                                        "--keyword=format_both:1", "--keyword=tr_noop"};
+    if (what == Extract::every_string) {
+        command.push_back("--extract-all");
+    }
     command.insert(command.end(), {"--from-code=UTF-8", "--language=C++", "-o", output});
     for (const auto& source : sources) {
         command.push_back(source.string());

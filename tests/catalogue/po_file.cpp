@@ -72,6 +72,7 @@ std::vector<PoEntry> parse_po(std::string_view text) {
     std::vector<PoEntry> entries;
     PoEntry current;
     bool flags_fuzzy = false;
+    std::string references;
     std::string* continued = nullptr;  // the field that a bare "..." line extends
     bool have_entry = false;
     int line_number = 0;
@@ -103,6 +104,9 @@ std::vector<PoEntry> parse_po(std::string_view text) {
         } else if (starts_with(line, "#,")) {
             finish();
             flags_fuzzy = line.find("fuzzy") != std::string_view::npos;
+        } else if (starts_with(line, "#:")) {
+            finish();
+            references += (references.empty() ? "" : " ") + std::string(line.substr(3));
         } else if (line[0] == '#') {
             continued = nullptr;
         } else if (starts_with(line, "msgid ")) {
@@ -111,6 +115,8 @@ std::vector<PoEntry> parse_po(std::string_view text) {
             current.line = line_number;
             current.fuzzy = flags_fuzzy;
             flags_fuzzy = false;
+            current.references = std::move(references);
+            references.clear();
             current.msgid = unquote(line.substr(6), line_number);
             continued = &current.msgid;
         } else if (starts_with(line, "msgstr ")) {

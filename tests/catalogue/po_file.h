@@ -12,7 +12,8 @@ struct PoEntry {
     std::string msgid;  // with its escapes resolved
     std::string msgstr;
     bool fuzzy = false;
-    int line = 0;  // where its msgid starts
+    int line = 0;            // where its msgid starts
+    std::string references;  // the "#:" lines before it (file:line, blank-separated)
 };
 
 // The entries in file order, the header entry (empty msgid) included and obsolete ("#~")

@@ -97,7 +97,7 @@ TEST(GoodDatabaseRun, TakesRelativePathsFromTheFolderItWasStartedIn) {
     EXPECT_NE(missing.exit_status, 0);
     EXPECT_THAT(last_line(missing.err),
                 HasSubstr((fs::canonical(folder.path()) / "elsewhere/meet.mdb").string() +
-                          "\": there is no such file"));
+                          "\": non existe ese ficheiro"));
 }
 
 }  // namespace

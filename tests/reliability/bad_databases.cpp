@@ -77,44 +77,44 @@ const std::vector<BadDatabase>& bad_databases() {
     static const std::vector<BadDatabase> cases = {
         {"missing_table",
          spoilt([](ChampionshipDb& db) { db.schema("clubdesc").omit(); }),
-         {"table clubdesc", "\"{database}\"", "the file has no table clubdesc"}},
+         {"táboa clubdesc", "\"{database}\"", "o ficheiro non ten a táboa clubdesc"}},
         {"missing_column",
          spoilt([](ChampionshipDb& db) { db.schema("register").drop("gender"); }),
-         {"table register", "\"{database}\"", "the table has no column gender"}},
+         {"táboa register", "\"{database}\"", "a táboa non ten a columna gender"}},
         {"registration_with_unknown_club",
          spoilt([](ChampionshipDb& db) {
              db.registration(4, "444", "Pazos", "Brais", "M", "ORE", 2006);
          }),
-         {"register row 4", "registerid 4", "club \"ORE\" is not in clubdesc"}},
+         {"register, fila 4", "registerid 4", "o club \"ORE\" non está en clubdesc"}},
         {"result_with_unknown_registration",
          spoilt([](ChampionshipDb& db) { db.result("F", "50M", "ABS", 1, 77, 2, 6); }),
-         {"result row 5", "registration 77 is not in register"}},
+         {"result, fila 5", "a inscrición 77 non está en register"}},
         {"result_with_unknown_event_code",
          spoilt([](ChampionshipDb& db) { db.result("F", "100L", "ABS", 2, 1, 1, 2); }),
-         {"result row 5", "event F.100L.ABS.2 is not in phase"}},
+         {"result, fila 5", "a proba F.100L.ABS.2 non está en phase"}},
         {"lane_not_a_number",
          spoilt([](ChampionshipDb& db) {
              db.schema("result").set_type("lane", ColumnType::text(10));
              db.result("M", "200E", "ABS", 2, 2, 1, "4b");
          }),
-         {"result row 5", "lane \"4b\" is not a whole number"}},
+         {"result, fila 5", "lane \"4b\" non é un número enteiro"}},
         {"event_code_without_style_letter",
          spoilt([](ChampionshipDb& db) {
              db.phase("M", "100X", "ABS", 1, 1, 4, "05/03/2017");
              db.result("M", "100X", "ABS", 1, 2, 1, 2);
          }),
-         {"phase row 4", "event M.100X.ABS.1", "\"100X\"", "style letters"}},
+         {"phase, fila 4", "proba M.100X.ABS.1", "\"100X\"", "letras de estilo"}},
         {"month_13",
          spoilt([](ChampionshipDb& db) {
              db.phase("M", "100L", "ABS", 1, 1, 4, "05/13/2017");
              db.result("M", "100L", "ABS", 1, 2, 1, 2);
          }),
-         {"phase row 4", "\"05/13/2017\"", "month 13"}},
+         {"phase, fila 4", "\"05/13/2017\"", "o mes 13"}},
         {"family_name_holding_a_bar",
          spoilt([](ChampionshipDb& db) {
              db.registration(4, "444", "Souto|Rey", "Iria", "F", "LUG", 2005);
          }),
-         {"register row 4", "8 values where 7 are read", "\"|\""}},
+         {"register, fila 4", "8 valores onde se len 7", "\"|\""}},
         {"empty_championship_table_with_results",
          [](const fs::path& database) {
              ChampionshipDb empty;
@@ -124,27 +124,27 @@ const std::vector<BadDatabase>& bad_databases() {
                  .result("F", "100L", "ABS", 1, 1, 1, 4);
              empty.write(database);
          },
-         {"championship", "has no row"}},
+         {"championship", "non ten ningunha fila"}},
         {"text_file_named_mdb",
          [](const fs::path& database) {
              write_text(database, "Campionato Galego de Inverno\nLUGO\n111;Núñez;María José\n");
          },
-         {"database \"{database}\"", "not an Access database"}},
+         {"base de datos \"{database}\"", "non é unha base de datos de Access"}},
         {"empty_file",
          [](const fs::path& database) { write_text(database, ""); },
-         {"database \"{database}\"", "the file is empty"}},
+         {"base de datos \"{database}\"", "o ficheiro está baleiro"}},
         {"truncated_to_4096_bytes",
          truncated(4096),
-         {"database \"{database}\"", "damaged or cut short"}},
+         {"base de datos \"{database}\"", "danado ou incompleto"}},
         {"truncated_to_8192_bytes",
          truncated(8192),
-         {"database \"{database}\"", "damaged or cut short"}},
+         {"base de datos \"{database}\"", "danado ou incompleto"}},
         {"folder_as_database",
          [](const fs::path& database) { fs::create_directory(database); },
-         {"database \"{database}\"", "it is a folder"}},
+         {"base de datos \"{database}\"", "é un cartafol"}},
         {"no_such_file",
          [](const fs::path&) {},
-         {"database \"{database}\"", "there is no such file"}},
+         {"base de datos \"{database}\"", "non existe ese ficheiro"}},
     };
     return cases;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Championship databases that cannot be printed, each with the parts its failure message
-// must hold. Every front end (the batch command, the window) goes through the same list:
-// make the file, run a generation on it, check that it fails with a message holding
-// every part, writes no PDF and leaves an earlier PDF of that name alone.
+// must hold, in Galician: both front ends run with the catalogue beside the program, so a
+// part in English would mean a text that escaped translation. Every front end (the batch command,
+// the window) goes through the same list: make the file, run a generation on it, check that it
+// fails with a message holding every part, writes no PDF and leaves an earlier PDF of that name
+// alone.
 
 #include <filesystem>
 #include <functional>

@@ -61,19 +61,19 @@ TEST_F(OutputFault, AnOutputPathThatCannotBeWrittenIsNamedWithTheReason) {
     const PathFault faults[] = {
         {"folder that does not exist",
          [](const fs::path& folder) { return folder / "absent" / "referee_tokens.pdf"; },
-         {"absent/referee_tokens.pdf", "does not exist"}},
+         {"absent/referee_tokens.pdf", "non existe"}},
         {"folder that is a file",
          [](const fs::path& folder) {
              write_bytes(folder / "notes.txt", "not a folder\n");
              return folder / "notes.txt" / "referee_tokens.pdf";
          },
-         {"notes.txt/referee_tokens.pdf", "is not a folder"}},
+         {"notes.txt/referee_tokens.pdf", "non é un cartafol"}},
         {"output that is a folder",
          [](const fs::path& folder) {
              fs::create_directories(folder / "referee_tokens.pdf" / "inside");
              return folder / "referee_tokens.pdf";
          },
-         {"referee_tokens.pdf\"", "it is a folder"}},
+         {"referee_tokens.pdf\"", "é un cartafol"}},
     };
     for (const PathFault& fault : faults) {
         TempFolder place;
@@ -114,8 +114,8 @@ TEST_F(OutputFault, AFileSizeLimitEndsTheRunCleanlyWhenTheSignalIsIgnored) {
         run_batch({database_.string(), output.string()}, "trap '' XFSZ; ulimit -f 16; exec \"$@\"");
     EXPECT_EQ(run.signal, 0);
     EXPECT_NE(run.exit_status, 0);
-    EXPECT_THAT(last_line(run.err),
-                HasSubstr("Cannot write the PDF file \"" + output.string() + "\": File too large"));
+    EXPECT_THAT(last_line(run.err), HasSubstr("Non se pode escribir o ficheiro PDF \"" +
+                                              output.string() + "\": File too large"));
     EXPECT_EQ(file_bytes(output), earlier_pdf_bytes());
     EXPECT_EQ(names_in(folder_.path()), (std::set<std::string>{"meet.mdb", "referee_tokens.pdf"}));
 }

@@ -19,8 +19,6 @@
 namespace tebrio {
 namespace {
 
-constexpr const char* kBrowse = "Browse...";
-
 // The full path of the file chosen. Some ports can answer only once the dialog has been on
 // screen; one answered without being shown still knows its folder and file name.
 wxString chosen_path(const wxFileDialog& dialog) {
@@ -52,8 +50,8 @@ std::string replace_each(std::string text, const std::string& placeholder,
 std::optional<std::string> Messages::sel_bd_championchip(const std::string& default_path) {
     const wxString folder =
         default_path.empty() ? wxStandardPaths::Get().GetDocumentsDir() : wx_text(default_path);
-    wxFileDialog dialog(view, kBrowse, folder, wxEmptyString, "Modelos Licenzas (*.mdb)|*.mdb",
-                        wxFD_OPEN | wxFD_CHANGE_DIR);
+    wxFileDialog dialog(view, wx_text(tr("Browse...")), folder, wxEmptyString,
+                        "Modelos Licenzas (*.mdb)|*.mdb", wxFD_OPEN | wxFD_CHANGE_DIR);
     if (dialog.ShowModal() != wxID_OK) {
         return std::nullopt;
     }
@@ -162,8 +160,8 @@ std::optional<std::string> Messages::choice_cd(
 }
 
 std::optional<std::pair<std::string, std::string>> Messages::select_res() {
-    wxFileDialog dialog(view, kBrowse, wx_text(working_folder()), wxEmptyString,
-                        "File RES (*.res)|*.res", wxFD_OPEN | wxFD_CHANGE_DIR);
+    wxFileDialog dialog(view, wx_text(tr("Browse...")), wx_text(working_folder()), wxEmptyString,
+                        wx_text(tr("File RES (*.res)|*.res")), wxFD_OPEN | wxFD_CHANGE_DIR);
     if (dialog.ShowModal() != wxID_OK) {
         return std::nullopt;
     }
@@ -179,8 +177,9 @@ std::optional<ChosenFile> Messages::open_file(const std::string& message,
     if (folder_path) {
         change_working_folder(*folder_path);
     }
-    const std::string wildcard = replace_each("File %s (*.%s)|*.%s", "%s", filter_);
-    wxFileDialog dialog(view, wx_text(message), wx_text(working_folder()), wxEmptyString,
+    const std::string wildcard = replace_each(tr("File %s (*.%s)|*.%s"), "%s", filter_);
+    const std::string prompt = message.empty() ? tr("Browse...") : message;
+    wxFileDialog dialog(view, wx_text(prompt), wx_text(working_folder()), wxEmptyString,
                         wx_text(wildcard), wxFD_OPEN | wxFD_CHANGE_DIR);
     if (dialog.ShowModal() != wxID_OK) {
         return std::nullopt;
@@ -193,7 +192,7 @@ std::optional<ChosenFile> Messages::open_file(const std::string& message,
 }
 
 std::optional<std::string> Messages::select_folder() {
-    wxDirDialog dialog(view, "Select a folder", wx_text(working_folder()));
+    wxDirDialog dialog(view, wx_text(tr("Select a folder")), wx_text(working_folder()));
     if (dialog.ShowModal() != wxID_OK) {
         return std::nullopt;
     }

@@ -46,7 +46,8 @@ class Messages {
         const std::vector<std::pair<std::string, std::string>>& values);
     // (folder followed by the path separator, file name)
     std::optional<std::pair<std::string, std::string>> select_res();
-    std::optional<ChosenFile> open_file(const std::string& message = "Browse...",
+    // An empty `message` shows the translated "Browse...".
+    std::optional<ChosenFile> open_file(const std::string& message = "",
                                         const std::string& filter_ = "*",
                                         const std::optional<std::string>& folder_path = {});
     std::optional<std::string> select_folder();

@@ -12,6 +12,7 @@
 
 #include "classes/wxp/korva_images.h"
 #include "classes/wxp/wx_text.h"
+#include "platform/translate.h"
 
 namespace tebrio {
 namespace {
@@ -149,7 +150,7 @@ void ViewPlus::save_prefs() {
     const std::string path = app_path_folder.value_or("") + file_name.value_or("");
     wxFileOutputStream file(wx_text(path));
     if (!file.IsOk() || !prefs->Save(file) || !file.Close()) {
-        throw std::runtime_error("cannot write the settings file " + path);
+        throw std::runtime_error(format_translated("Cannot write the settings file \"{}\"", path));
     }
 }
 

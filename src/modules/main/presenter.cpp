@@ -46,7 +46,7 @@ void Presenter::generate() {
         end_with_failure(failure.what());
         return;
     } catch (...) {
-        end_with_failure("the generation ended with an unknown failure");
+        end_with_failure(tr("the generation ended with an unknown failure"));
         return;
     }
     view->msg.success();

@@ -6,6 +6,7 @@
 
 #include "platform/path_text.h"
 #include "platform/pdf/error.h"
+#include "platform/translate.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -16,7 +17,7 @@ namespace tebrio::pdf {
 namespace {
 
 std::string errno_text(int code, const char* otherwise) {
-    return code ? std::generic_category().message(code) : otherwise;
+    return code ? std::generic_category().message(code) : tr(otherwise);
 }
 
 // Asks the system to put the file (or folder entry) on the disk now, so that a power cut
@@ -39,7 +40,7 @@ int flush_to_disk(const std::filesystem::path& path) {
 }  // namespace
 
 std::string AtomicFile::failure(const std::string& reason) const {
-    return "Cannot write the PDF file \"" + target_text_ + "\": " + reason;
+    return format_translated("Cannot write the PDF file \"{}\": {}", target_text_, reason);
 }
 
 AtomicFile::AtomicFile(const std::string& target) : target_text_(target) {
@@ -51,18 +52,19 @@ AtomicFile::AtomicFile(const std::string& target) : target_text_(target) {
         target_ = resolved;
     }
     if (target_.filename().empty()) {
-        throw Error(failure("the path has no file name"));
+        throw Error(failure(tr("the path has no file name")));
     }
     if (std::filesystem::is_directory(target_, error)) {
-        throw Error(failure("it is a folder"));
+        throw Error(failure(tr("it is a folder")));
     }
     const std::filesystem::path folder = target_.parent_path();
     const std::filesystem::file_status folder_status = std::filesystem::status(folder, error);
     if (!std::filesystem::exists(folder_status)) {
-        throw Error(failure("the folder \"" + to_text(folder) + "\" does not exist"));
+        throw Error(
+            failure(format_translated("the folder \"{}\" does not exist", to_text(folder))));
     }
     if (!std::filesystem::is_directory(folder_status)) {
-        throw Error(failure("\"" + to_text(folder) + "\" is not a folder"));
+        throw Error(failure(format_translated("\"{}\" is not a folder", to_text(folder))));
     }
 
     std::random_device entropy;
@@ -81,12 +83,12 @@ AtomicFile::AtomicFile(const std::string& target) : target_text_(target) {
         errno = 0;
         out_.open(candidate, std::ios::binary | std::ios::trunc);
         if (!out_) {
-            throw Error(failure(errno_text(errno, "the file cannot be created")));
+            throw Error(failure(errno_text(errno, tr_noop("the file cannot be created"))));
         }
         temporary_ = candidate;
         return;
     }
-    throw Error(failure("no free name for a temporary file in its folder"));
+    throw Error(failure(tr("no free name for a temporary file in its folder")));
 }
 
 AtomicFile::~AtomicFile() {
@@ -104,7 +106,7 @@ bool AtomicFile::write(const unsigned char* data, std::size_t size) {
     errno = 0;
     out_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     if (!out_) {
-        write_error_ = errno_text(errno, "writing failed");
+        write_error_ = errno_text(errno, tr_noop("writing failed"));
         return false;
     }
     return true;
@@ -115,12 +117,12 @@ void AtomicFile::commit() {
         errno = 0;
         out_.close();
         if (!out_) {
-            write_error_ = errno_text(errno, "writing failed");
+            write_error_ = errno_text(errno, tr_noop("writing failed"));
         }
     }
     if (write_error_.empty()) {
         if (const int code = flush_to_disk(temporary_)) {
-            write_error_ = errno_text(code, "writing failed");
+            write_error_ = errno_text(code, tr_noop("writing failed"));
         }
     }
     if (!write_error_.empty()) {

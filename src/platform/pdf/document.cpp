@@ -9,6 +9,7 @@
 #include "platform/pdf/font_file.h"
 #include "platform/pdf/hash_mix.h"
 #include "platform/pdf/pdf_renderer.h"
+#include "platform/translate.h"
 
 namespace tebrio::pdf {
 Document::Document(PageGeometry geometry) : geometry_(geometry) {}
@@ -101,7 +102,7 @@ void Document::add_page_break() {
 void Document::write(const std::string& path, const PageBegin& page_begin) const {
     AtomicFile file(path);
     if (faces_.empty()) {
-        throw Error(file.failure("no font has been registered for its texts"));
+        throw Error(file.failure(tr("no font has been registered for its texts")));
     }
     FontFile& cell_font = *faces_[cell_face()];
     const LayoutContext context{

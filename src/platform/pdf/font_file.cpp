@@ -15,6 +15,7 @@
 
 #include "platform/path_text.h"
 #include "platform/pdf/error.h"
+#include "platform/translate.h"
 
 namespace tebrio::pdf {
 
@@ -38,30 +39,28 @@ namespace {
 
 const cairo_user_data_key_t kFreeTypeFaceKey{};
 
-std::string quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
-
 std::shared_ptr<const std::string> read_file(const std::string& path) {
-    const std::string what = "Cannot read the font file " + quoted(path) + ": ";
+    const auto failure = [&path](const std::string& reason) {
+        return Error(format_translated("Cannot read the font file \"{}\": {}", path, reason));
+    };
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(to_path(path), error);
     if (!std::filesystem::exists(status)) {
-        throw Error(what + "the file does not exist");
+        throw failure(tr("the file does not exist"));
     }
     if (std::filesystem::is_directory(status)) {
-        throw Error(what + "it is a folder");
+        throw failure(tr("it is a folder"));
     }
     errno = 0;
     std::ifstream in(to_path(path), std::ios::binary);
     if (!in) {
         const int code = errno;
-        throw Error(what + (code ? std::generic_category().message(code) : "it cannot be opened"));
+        throw failure(code ? std::generic_category().message(code) : tr("it cannot be opened"));
     }
     auto bytes = std::make_shared<std::string>(std::istreambuf_iterator<char>(in),
                                                std::istreambuf_iterator<char>());
     if (in.bad()) {
-        throw Error(what + "reading it failed");
+        throw failure(tr("reading it failed"));
     }
     return bytes;
 }
@@ -72,9 +71,11 @@ std::unique_ptr<FontFile::FreeTypeFace> open_face(std::shared_ptr<const std::str
     face->bytes = std::move(bytes);
     if (FT_Init_FreeType(&face->library) != 0) {
         face->library = nullptr;
-        throw Error("Cannot read the font file " + quoted(path) + ": FreeType cannot start");
+        throw Error(format_translated("Cannot read the font file \"{}\": {}", path,
+                                      tr("FreeType cannot start")));
     }
-    const std::string not_truetype = "The font file " + quoted(path) + " is not a TrueType font";
+    const std::string not_truetype =
+        format_translated("The font file \"{}\" is not a TrueType font", path);
     if (FT_New_Memory_Face(face->library, reinterpret_cast<const FT_Byte*>(face->bytes->data()),
                            static_cast<FT_Long>(face->bytes->size()), 0, &face->face) != 0) {
         face->face = nullptr;
@@ -138,13 +139,14 @@ FontFile::FontFile(const std::string& path) {
     // with it when cairo lets it go.
     FontFacePtr face(cairo_ft_font_face_create_for_ft_face(drawn->face, 0));
     if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS) {
-        throw Error("The font file " + quoted(path) + " cannot be used: " +
-                    cairo_status_to_string(cairo_font_face_status(face.get())));
+        throw Error(format_translated("The font file \"{}\" cannot be used: {}", path,
+                                      cairo_status_to_string(cairo_font_face_status(face.get()))));
     }
     if (cairo_font_face_set_user_data(face.get(), &kFreeTypeFaceKey, drawn.get(), [](void* p) {
             delete static_cast<FreeTypeFace*>(p);
         }) != CAIRO_STATUS_SUCCESS) {
-        throw Error("The font file " + quoted(path) + " cannot be used: out of memory");
+        throw Error(format_translated("The font file \"{}\" cannot be used: {}", path,
+                                      tr("out of memory")));
     }
     drawn.release();
     cairo_face_ = std::move(face);

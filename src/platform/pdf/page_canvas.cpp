@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/pdf/error.h"
+#include "platform/translate.h"
 
 namespace tebrio::pdf {
 
@@ -37,7 +38,7 @@ void PageCanvas::set_line_width(double width) {
 
 void PageCanvas::set_font(const std::string& face, double size) {
     if (!is_face_(face)) {
-        throw Error("the face \"" + face + "\" has not been registered");
+        throw Error(format_translated("the face \"{}\" has not been registered", face));
     }
     state_.face = face;
     state_.font_size = size;

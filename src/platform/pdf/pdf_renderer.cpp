@@ -9,6 +9,7 @@
 #include "platform/pdf/error.h"
 #include "platform/pdf/hash_mix.h"
 #include "platform/pdf/png_image.h"
+#include "platform/translate.h"
 
 namespace tebrio::pdf {
 namespace {
@@ -61,7 +62,7 @@ PdfRenderer::PdfRenderer(Sink sink, double page_width, double page_height,
     // a PDF.
     cairo_font_options_set_hint_metrics(font_options_.get(), CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(font_options_.get(), CAIRO_HINT_STYLE_NONE);
-    check("starting the document");
+    check(tr_noop("starting the document"));
 }
 
 PdfRenderer::~PdfRenderer() {
@@ -82,7 +83,7 @@ void PdfRenderer::check(const char* step) const {
         status = cairo_status(cr_.get());
     }
     if (status != CAIRO_STATUS_SUCCESS) {
-        throw Error(std::string(step) + " failed: " + cairo_status_to_string(status));
+        throw Error(format_translated("{} failed: {}", tr(step), cairo_status_to_string(status)));
     }
 }
 
@@ -98,7 +99,8 @@ SurfacePtr PdfRenderer::record(const std::function<void(cairo_t*)>& draw) const 
         status = cairo_surface_status(surface.get());
     }
     if (status != CAIRO_STATUS_SUCCESS) {
-        throw Error(std::string("recording a drawing failed: ") + cairo_status_to_string(status));
+        throw Error(
+            format_translated("recording a drawing failed: {}", cairo_status_to_string(status)));
     }
     return surface;
 }
@@ -133,8 +135,8 @@ cairo_scaled_font_t* PdfRenderer::scaled_font(FaceId face, double size) {
         const cairo_status_t status = cairo_scaled_font_status(font.get());
         if (status != CAIRO_STATUS_SUCCESS) {
             font.reset();
-            throw Error(std::string("preparing the font failed: ") +
-                        cairo_status_to_string(status));
+            throw Error(
+                format_translated("preparing the font failed: {}", cairo_status_to_string(status)));
         }
     }
     return font.get();
@@ -362,13 +364,13 @@ void PdfRenderer::render_page(const Decoration& decoration, const Page& page) {
     }
     show_runs(cr);
     cairo_show_page(cr);
-    check("writing a page");
+    check(tr_noop("writing a page"));
 }
 
 void PdfRenderer::finish() {
     cr_.reset();
     cairo_surface_finish(surface_.get());
-    check("completing the document");
+    check(tr_noop("completing the document"));
 }
 
 }  // namespace tebrio::pdf

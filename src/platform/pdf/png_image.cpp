@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/pdf/error.h"
+#include "platform/translate.h"
 
 namespace tebrio::pdf {
 namespace {
@@ -29,8 +30,8 @@ SurfacePtr decode_png(const std::string& png) {
     SurfacePtr image(cairo_image_surface_create_from_png_stream(read_bytes, &reader));
     const cairo_status_t status = cairo_surface_status(image.get());
     if (status != CAIRO_STATUS_SUCCESS) {
-        throw Error(std::string("the image is not a readable PNG (") +
-                    cairo_status_to_string(status) + ")");
+        throw Error(format_translated("the image is not a readable PNG ({})",
+                                      cairo_status_to_string(status)));
     }
     if (cairo_image_surface_get_format(image.get()) == CAIRO_FORMAT_RGB24) {
         return image;
@@ -45,8 +46,8 @@ SurfacePtr decode_png(const std::string& png) {
     cairo_paint(cr.get());
     const cairo_status_t flattened = cairo_status(cr.get());
     if (flattened != CAIRO_STATUS_SUCCESS) {
-        throw Error(std::string("the image cannot be prepared (") +
-                    cairo_status_to_string(flattened) + ")");
+        throw Error(format_translated("the image cannot be prepared ({})",
+                                      cairo_status_to_string(flattened)));
     }
     return opaque;
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "platform/translate.h"
+
 namespace tebrio::pdf {
 
 StyleRule font_size(Cell from, Cell to, double points) {
@@ -19,7 +21,7 @@ StyleRule align(Cell from, Cell to, const std::string& keyword) {
     if (keyword == "RIGHT") {
         return {from, to, HAlign{Align::Right}};
     }
-    throw std::invalid_argument("unknown ALIGN value \"" + keyword + "\"");
+    throw std::invalid_argument(format_translated("unknown ALIGN value \"{}\"", keyword));
 }
 
 StyleRule valign(Cell from, Cell to, const std::string& keyword) {
@@ -32,7 +34,7 @@ StyleRule valign(Cell from, Cell to, const std::string& keyword) {
     if (keyword == "BOTTOM") {
         return {from, to, VertAlign{VAlign::Bottom}};
     }
-    throw std::invalid_argument("unknown VALIGN value \"" + keyword + "\"");
+    throw std::invalid_argument(format_translated("unknown VALIGN value \"{}\"", keyword));
 }
 
 StyleRule span(Cell from, Cell to) {
@@ -45,8 +47,8 @@ StyleRule grid(Cell from, Cell to, double width, Colour colour) {
 
 double percent_of(const std::string& width) {
     const auto fail = [&width]() -> double {
-        throw std::invalid_argument("a column width must be a whole number followed by %, not \"" +
-                                    width + "\"");
+        throw std::invalid_argument(format_translated(
+            "a column width must be a whole number followed by %, not \"{}\"", width));
     };
     if (width.size() < 2 || width.back() != '%') {
         return fail();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/pdf/style.h"
+#include "platform/translate.h"
 
 namespace tebrio::pdf {
 namespace {
@@ -126,9 +127,8 @@ void check_table(const Table& table) {
         percent_of(width);
     }
     if (table.row_heights && table.row_heights->size() != table.rows.size()) {
-        throw std::invalid_argument("a table of " + std::to_string(table.rows.size()) +
-                                    " rows has " + std::to_string(table.row_heights->size()) +
-                                    " row heights");
+        throw std::invalid_argument(format_translated(
+            "a table of {} rows has {} row heights", table.rows.size(), table.row_heights->size()));
     }
 }
 

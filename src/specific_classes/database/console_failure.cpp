@@ -20,10 +20,11 @@ void write_failure_line(const std::string& kind) {
     write_line("Error no contemplado: ", kind);
 }
 
-SqlFailure statement_failed(std::string kind, std::string detail, const std::string& sql) {
-    write_failure_line(kind);
+SqlFailure statement_failed(const ConsoleAndUser& kind, std::string detail,
+                            const std::string& sql) {
+    write_failure_line(kind.console);
     write_line("Erro ao executar: ", sql);
-    return SqlFailure{std::move(kind), std::move(detail)};
+    return SqlFailure{kind.console, std::move(detail), kind.user};
 }
 
 }  // namespace tebrio

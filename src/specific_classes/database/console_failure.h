@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/translate.h"
 #include "specific_classes/database/sql_result.h"
 
 namespace tebrio {
@@ -10,7 +11,8 @@ namespace tebrio {
 // "Error no contemplado: " and the kind: every failure.
 void write_failure_line(const std::string& kind);
 
-// Both lines, the second one repeating the statement; gives the failure back.
-SqlFailure statement_failed(std::string kind, std::string detail, const std::string& sql);
+// Both lines, the second one repeating the statement; gives the failure back, its kind
+// untranslated as on the console and translated for the user.
+SqlFailure statement_failed(const ConsoleAndUser& kind, std::string detail, const std::string& sql);
 
 }  // namespace tebrio

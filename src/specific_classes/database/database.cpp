@@ -8,7 +8,14 @@
 namespace tebrio {
 namespace {
 
-constexpr const char* kNoConnection = "no database connection";
+ConsoleAndUser no_connection() {
+    return format_both("no database connection");
+}
+
+// ADO's own words come from the provider and the system, in the system's language.
+ConsoleAndUser as_said(const std::exception& error) {
+    return {error.what(), error.what()};
+}
 
 }  // namespace
 
@@ -45,19 +52,19 @@ SqlResult Database::exec_sql(const std::string& sql) {
 SqlResult Database::exec_sql_win(const std::string& sql) {
     auto* const held = std::get_if<std::unique_ptr<AdoConnection>>(&conexion);
     if (held == nullptr || !*held) {
-        return statement_failed(kNoConnection, "", sql);
+        return statement_failed(no_connection(), "", sql);
     }
     try {
         return (*held)->execute(sql);
     } catch (const std::exception& error) {
-        return statement_failed(error.what(), "", sql);
+        return statement_failed(as_said(error), "", sql);
     }
 }
 
 SqlResult Database::exec_sql_lin(const std::string& sql) {
     const auto* const path = std::get_if<std::string>(&conexion);
     if (path == nullptr) {
-        return statement_failed(kNoConnection, "", sql);
+        return statement_failed(no_connection(), "", sql);
     }
     return query_mdb_sql(*path, sql);
 }

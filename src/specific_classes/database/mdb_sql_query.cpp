@@ -1,6 +1,7 @@
 #include "specific_classes/database/mdb_sql_query.h"
 
 #include <exception>
+#include <system_error>
 
 #include "specific_classes/database/console_failure.h"
 
@@ -22,7 +23,7 @@ std::string mdb_sql_file_argument(const std::string& dbs_path) {
 #ifdef _WIN32
 
 SqlResult query_mdb_sql(const std::string&, const std::string& sql) {
-    return statement_failed("mdb-sql is not used on Windows", "", sql);
+    return statement_failed(format_both("mdb-sql is not used on Windows"), "", sql);
 }
 
 #else
@@ -32,27 +33,29 @@ SqlResult query_mdb_sql(const std::string& dbs_path, const std::string& sql) {
     try {
         output = run_process({"mdb-sql", mdb_sql_file_argument(dbs_path)}, sql + "\n");
     } catch (const ProcessStartError& error) {
-        return statement_failed(error.what(), "", sql);
+        const std::string reason = std::generic_category().message(error.error_number);
+        return statement_failed(
+            {error.what(), format_translated("mdb-sql cannot be started: {}", reason)}, "", sql);
     } catch (const std::exception& error) {
-        return statement_failed(std::string("mdb-sql could not be run: ") + error.what(), "", sql);
+        return statement_failed(format_both("mdb-sql could not be run: {}", error.what()), "", sql);
     }
     std::string& detail = output.standard_error;
     if (!output.exited) {
-        return statement_failed("mdb-sql was ended by signal " + std::to_string(output.signal),
+        return statement_failed(format_both("mdb-sql was ended by signal {}", output.signal),
                                 std::move(detail), sql);
     }
     if (output.exit_status != 0) {
         return statement_failed(
-            "mdb-sql ended with exit status " + std::to_string(output.exit_status),
-            std::move(detail), sql);
+            format_both("mdb-sql ended with exit status {}", output.exit_status), std::move(detail),
+            sql);
     }
     if (!is_valid_utf8(output.standard_output)) {
-        return statement_failed("mdb-sql printed text that is not valid UTF-8", std::move(detail),
-                                sql);
+        return statement_failed(format_both("mdb-sql printed text that is not valid UTF-8"),
+                                std::move(detail), sql);
     }
     MdbSqlTable table = parse_mdb_sql_output(output.standard_output);
     if (!table.has_header) {
-        return statement_failed("mdb-sql printed no table", std::move(detail), sql);
+        return statement_failed(format_both("mdb-sql printed no table"), std::move(detail), sql);
     }
     return std::move(table.rows);
 }

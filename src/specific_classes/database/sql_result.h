@@ -12,6 +12,7 @@ namespace tebrio {
 struct SqlFailure {
     std::string kind;    // what went wrong, as written after "Error no contemplado: "
     std::string detail;  // what the back end said about it (mdb-sql's standard error), may be empty
+    std::string shown_kind;  // the kind in the user's language, for the user's message
 };
 
 class SqlResult {

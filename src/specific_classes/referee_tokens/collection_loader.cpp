@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/translate.h"
 #include "specific_classes/database/database.h"
 #include "specific_classes/database/mdb_datetime.h"
 #include "specific_classes/database/statements.h"
@@ -23,10 +24,10 @@ std::int64_t whole_number(const Value& value, const std::string& where, const ch
     }
     if (value.is_null()) {
         throw GenerationError(
-            fmt::format("{}: {} is empty, where a whole number is expected", where, column));
+            format_translated("{}: {} is empty, where a whole number is expected", where, column));
     }
     throw GenerationError(
-        fmt::format("{}: {} \"{}\" is not a whole number", where, column, value.text_form()));
+        format_translated("{}: {} \"{}\" is not a whole number", where, column, value.text_form()));
 }
 
 // startdate as DD/MM/YYYY text. mdb-sql prints a date/time column month first with a
@@ -54,7 +55,7 @@ Rows CollectionLoader::read(const char* table, const char* sql, std::size_t colu
     Rows rows = std::move(result.rows());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].size() != columns) {
-            throw GenerationError(fmt::format(
+            throw GenerationError(format_translated(
                 "{} row {}: {} values where {} are read; a value holding \"|\" or a line break "
                 "shifts the values of its row (the row begins \"{}\")",
                 table, i + 1, rows[i].size(), columns,
@@ -82,11 +83,11 @@ void CollectionLoader::load_persons(Collection& collection) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         const std::string where =
-            fmt::format("register row {} (registerid {})", i + 1, row[0].text_form());
+            format_translated("register row {} (registerid {})", i + 1, row[0].text_form());
         const auto club = collection.clubs.find(row[5]);
         if (club == collection.clubs.end()) {
             throw GenerationError(
-                fmt::format("{}: club \"{}\" is not in clubdesc", where, row[5].text_form()));
+                format_translated("{}: club \"{}\" is not in clubdesc", where, row[5].text_form()));
         }
         auto person = std::make_unique<const Person>(
             Person{row[1], row[3].text_form(), row[2].text_form(), row[4], *club->second, row[6]});
@@ -95,7 +96,8 @@ void CollectionLoader::load_persons(Collection& collection) {
                                 : row[3].is_null() ? "givenname"
                                                    : nullptr;
         if (null_name != nullptr) {
-            null_names_[person.get()] = fmt::format("{}: {} is empty (null)", where, null_name);
+            null_names_[person.get()] =
+                format_translated("{}: {} is empty (null)", where, null_name);
         }
         const auto [slot, inserted] = collection.persons.try_emplace(row[0]);
         if (!inserted) {
@@ -110,7 +112,7 @@ void CollectionLoader::load_events(Collection& collection) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         const std::string code = event_code(row);
-        const std::string where = fmt::format("phase row {} (event {})", i + 1, code);
+        const std::string where = format_translated("phase row {} (event {})", i + 1, code);
         auto event = std::make_unique<const Event>(Event{
             row[0].text_form(), row[1].text_form(), row[2],
             whole_number(row[3], where, "phasecode"), whole_number(row[4], where, "phaseorder"),
@@ -130,16 +132,16 @@ void CollectionLoader::load_tokens(Collection& collection) {
     collection.tokens.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        const std::string where = fmt::format("result row {}", i + 1);
+        const std::string where = format_translated("result row {}", i + 1);
         const std::string code = event_code(row);
         const auto event = collection.events.find(code);
         if (event == collection.events.end()) {
-            throw GenerationError(fmt::format("{}: event {} is not in phase", where, code));
+            throw GenerationError(format_translated("{}: event {} is not in phase", where, code));
         }
         const auto person = collection.persons.find(row[4]);
         if (person == collection.persons.end()) {
-            throw GenerationError(
-                fmt::format("{}: registration {} is not in register", where, row[4].text_form()));
+            throw GenerationError(format_translated("{}: registration {} is not in register", where,
+                                                    row[4].text_form()));
         }
         collection.tokens.push_back(Token{event->second.get(), person->second.get(),
                                           whole_number(row[5], where, "unitcode"),
@@ -160,8 +162,8 @@ Collection CollectionLoader::load() {
 
 void CollectionLoader::check_printable(const Collection& collection) const {
     if (!collection.tokens.empty() && !collection.header.present) {
-        throw GenerationError(
-            "championship: the table has no row, so the cards would have no title and no venue");
+        throw GenerationError(tr(
+            "championship: the table has no row, so the cards would have no title and no venue"));
     }
     for (const Token& token : collection.tokens) {
         if (const auto fault = event_fault(*token.event)) {

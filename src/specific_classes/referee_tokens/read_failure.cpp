@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/path_text.h"
+#include "platform/translate.h"
 
 namespace tebrio {
 namespace {
@@ -79,31 +80,32 @@ std::optional<std::string> file_fault(const fs::path& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (!fs::exists(status)) {
-        return "there is no such file";
+        return tr("there is no such file");
     }
     if (fs::is_directory(status)) {
-        return "it is a folder, not a database file";
+        return tr("it is a folder, not a database file");
     }
     if (!fs::is_regular_file(status)) {
-        return "it is not a regular file";
+        return tr("it is not a regular file");
     }
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         const int code = errno;
-        return fmt::format("the file cannot be read ({})",
-                           code ? std::generic_category().message(code) : "cannot be opened");
+        return format_translated(
+            "the file cannot be read ({})",
+            code ? std::generic_category().message(code) : tr("it cannot be opened"));
     }
     // Jet 3 and 4 files name their engine at byte 4; ACE (Access 2007 on) files too.
     std::array<char, 19> head{};
     in.read(head.data(), head.size());
     const std::size_t got = static_cast<std::size_t>(in.gcount());
     if (got == 0) {
-        return "the file is empty";
+        return tr("the file is empty");
     }
     const std::string_view engine(head.data() + 4, got > 4 ? got - 4 : 0);
     if (engine != "Standard Jet DB" && engine != "Standard ACE DB") {
-        return "the file is not an Access database (.mdb)";
+        return tr("the file is not an Access database (.mdb)");
     }
     return std::nullopt;
 }
@@ -123,30 +125,35 @@ bool says_damaged(const std::vector<std::string>& lines) {
 
 std::string read_failure_message(const std::string& dbs_path, const std::string& table,
                                  const SqlFailure& failure) {
-    const std::string database = fmt::format("Cannot read the database \"{}\": ", dbs_path);
-    const std::string in_table =
-        fmt::format("Cannot read the table {} of \"{}\": ", table, dbs_path);
+    const auto database = [&](const std::string& reason) {
+        return format_translated("Cannot read the database \"{}\": {}", dbs_path, reason);
+    };
+    const auto in_table = [&](const std::string& reason) {
+        return format_translated("Cannot read the table {} of \"{}\": {}", table, dbs_path, reason);
+    };
     if (const auto fault = file_fault(to_path(dbs_path))) {
-        return database + *fault;
+        return database(*fault);
     }
     const std::vector<std::string> lines = said_lines(failure.detail);
     if (says_damaged(lines)) {
-        return database +
-               fmt::format("the file is damaged or cut short (mdb-sql: {})", lines.front());
+        return database(
+            format_translated("the file is damaged or cut short (mdb-sql: {})", lines.front()));
     }
     for (const std::string& line : lines) {
         if (line == table + " is not a table in this database") {
-            return in_table + "the file has no table " + table;
+            return in_table(format_translated("the file has no table {}", table));
         }
         if (starts_with(line, "Column ") && ends_with(line, " not found")) {
-            return in_table + "the table has no column " +
-                   line.substr(7, line.size() - 7 - std::strlen(" not found"));
+            return in_table(
+                format_translated("the table has no column {}",
+                                  line.substr(7, line.size() - 7 - std::strlen(" not found"))));
         }
     }
+    const std::string& kind = failure.shown_kind.empty() ? failure.kind : failure.shown_kind;
     if (lines.empty()) {
-        return in_table + failure.kind;
+        return in_table(kind);
     }
-    return in_table + fmt::format("{} (mdb-sql: {})", failure.kind, joined(lines));
+    return in_table(fmt::format("{} (mdb-sql: {})", kind, joined(lines)));
 }
 
 }  // namespace tebrio

@@ -74,16 +74,16 @@ std::string month_name(int month) {
         case 12:
             return tr("december");
         default:
-            throw std::domain_error(fmt::format("month {:02} is outside 01 to 12", month));
+            throw std::domain_error(format_translated("month {:02} is outside 01 to 12", month));
     }
 }
 
 std::optional<std::string> style_fault(const std::string& event_id) {
     if (event_id.empty()) {
-        return "the event code is empty; it must end in one of the style letters L, M, B, E, S";
+        return tr("the event code is empty; it must end in one of the style letters L, M, B, E, S");
     }
     if (!style_word(event_id.back())) {
-        return fmt::format(
+        return format_translated(
             "event code \"{}\" does not end in one of the style letters L, M, B, E, S", event_id);
     }
     return std::nullopt;
@@ -94,16 +94,17 @@ std::optional<std::string> date_fault(const std::string& date) {
         return std::nullopt;
     }
     if (!two_digits(date, 0)) {
-        return fmt::format("startdate \"{}\" does not begin with a two-digit day (DD/MM/YYYY)",
-                           date);
+        return format_translated(
+            "startdate \"{}\" does not begin with a two-digit day (DD/MM/YYYY)", date);
     }
     const std::optional<int> month = two_digits(date, 3);
     if (!month) {
-        return fmt::format(
+        return format_translated(
             "startdate \"{}\" has no two-digit month at characters 4 and 5 (DD/MM/YYYY)", date);
     }
     if (*month < 1 || *month > 12) {
-        return fmt::format("startdate \"{}\" has month {:02}, outside 01 to 12", date, *month);
+        return format_translated("startdate \"{}\" has month {:02}, outside 01 to 12", date,
+                                 *month);
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "platform/pdf/error.h"
 #include "platform/pdf/page_canvas.h"
 #include "platform/pdf/units.h"
+#include "platform/translate.h"
 #include "specific_classes/config.h"
 #include "specific_classes/generation_error.h"
 #include "specific_classes/korva_logo.h"
@@ -28,8 +29,8 @@ bool is_landscape(const std::string& orientation) {
     if (orientation == "landscape") {
         return true;
     }
-    throw GenerationError("Unknown page orientation \"" + orientation +
-                          "\" (portrait or landscape)");
+    throw GenerationError(
+        format_translated("Unknown page orientation \"{}\" (portrait or landscape)", orientation));
 }
 
 std::string font_path(const std::string& folder) {
@@ -85,7 +86,8 @@ void ReportBaseRefereeTokens::insert_table(std::vector<std::vector<std::string>>
     try {
         impl_->document.add_table(std::move(model));
     } catch (const std::invalid_argument& error) {
-        throw GenerationError(std::string("A table of the report is malformed: ") + error.what());
+        throw GenerationError(
+            format_translated("A table of the report is malformed: {}", error.what()));
     }
 }
 
@@ -96,7 +98,8 @@ void ReportBaseRefereeTokens::insert_table(pdf::TablePtr table, bool pagebreak) 
     try {
         impl_->document.add_table(std::move(table));
     } catch (const std::invalid_argument& error) {
-        throw GenerationError(std::string("A table of the report is malformed: ") + error.what());
+        throw GenerationError(
+            format_translated("A table of the report is malformed: {}", error.what()));
     }
 }
 
