@@ -34,7 +34,7 @@ sources=(
   src/specific_classes/database/mdb_sql_query.cpp
   src/specific_classes/database/mdb_sql_output.cpp
   src/specific_classes/database/mdb_datetime.cpp
-  src/specific_classes/database/value.cpp
+  src/platform/value.cpp
 )
 for source in "${sources[@]}"; do
   echo "  $source"

@@ -16,8 +16,8 @@
 #include "platform/path_text.h"
 #include "platform/program_folder.h"
 #include "platform/translate.h"
+#include "platform/value.h"
 #include "specific_classes/config.h"
-#include "specific_classes/database/value.h"
 #include "specific_classes/generation_error.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 

@@ -1,4 +1,4 @@
-#include "specific_classes/database/value.h"
+#include "platform/value.h"
 
 #include <charconv>
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/platform_code.h"
 #include "specific_classes/database/database.h"
 
 namespace tebrio {
@@ -38,14 +39,5 @@ class Config {
 // The settings that start-up fills in, in their order. The translatable ones are
 // looked up now, once.
 void set_settings_texts(Config& config);
-
-// The platform's path separator, the backslash on Windows.
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-inline constexpr const char* kPlatformCode = "win";
-#else
-inline constexpr char kPathSeparator = '/';
-inline constexpr const char* kPlatformCode = "lin";
-#endif
 
 }  // namespace tebrio

@@ -1,6 +1,6 @@
 #pragma once
 // The application icon: a 48 x 48 RGBA PNG, every pixel opaque.
-// The GUI library adds getImage, getBitmap and getIcon (classes/wxp/korva_images.h).
+// The GUI library adds getImage, getBitmap and getIcon (modules/main/korva_images.h).
 
 #include <string>
 

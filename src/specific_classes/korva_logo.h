@@ -1,7 +1,7 @@
 #pragma once
 // The card-sheet logo: a 700 x 700 RGBA PNG, Adam7-interlaced, on a transparent background
 // whose fully transparent pixels are white.
-// The GUI library adds getImage, getBitmap and getIcon (classes/wxp/korva_images.h).
+// The GUI library adds getImage, getBitmap and getIcon (modules/main/korva_images.h).
 
 #include <string>
 

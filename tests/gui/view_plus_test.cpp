@@ -3,15 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/bitmap.h>
 #include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/frame.h>
+#include <wx/icon.h>
+#include <wx/image.h>
 #include <wx/sstream.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -36,11 +40,13 @@ class WindowHelper : public testing::Test {
     void SetUp() override {
         window_ = new wxFrame(nullptr, wxID_ANY, "Lanes", wxDefaultPosition, wxSize(300, 200));
         window_->SetName("lanes");
+        program_icon_source_ = ViewPlus::app_icon_source;
     }
     void TearDown() override {
         ViewPlus::shared_prefs = nullptr;
         ViewPlus::app_path_folder.reset();
         ViewPlus::file_name.reset();
+        ViewPlus::app_icon_source = program_icon_source_;
         if (window_ != nullptr) {
             window_->Destroy();
         }
@@ -48,9 +54,17 @@ class WindowHelper : public testing::Test {
     }
 
     wxFrame* window_ = nullptr;
+    std::function<wxIcon()> program_icon_source_;
 };
 
+wxIcon plain_icon(int side) {
+    wxIcon icon;
+    icon.CopyFromBitmap(wxBitmap(wxImage(side, side)));
+    return icon;
+}
+
 TEST_F(WindowHelper, EmptyStoreCentresTheWindowAtItsOwnSizeWithTheIcon) {
+    ViewPlus::app_icon_source = [] { return plain_icon(24); };
     ViewPlus helper(window_);
     const std::string console = captured_stdout([&] { helper.start(); });
     EXPECT_EQ(console, "");
@@ -60,10 +74,18 @@ TEST_F(WindowHelper, EmptyStoreCentresTheWindowAtItsOwnSizeWithTheIcon) {
     const wxRect frame = window_->GetRect();
     EXPECT_NEAR(frame.x - screen.x, screen.width - frame.GetRight() - 1, 1);
     EXPECT_NEAR(frame.y - screen.y, screen.height - frame.GetBottom() - 1, 1);
-    EXPECT_TRUE(helper.app_icon.IsOk());
+    EXPECT_EQ(helper.app_icon.GetWidth(), 24);
     EXPECT_EQ(window_->GetIcons().GetIconCount(), 1u);
     EXPECT_TRUE(helper.vars.empty());
     EXPECT_FALSE(helper.get_var("pos_x"));
+}
+
+TEST_F(WindowHelper, WithoutARegisteredIconTheWindowGetsNone) {
+    ViewPlus::app_icon_source = nullptr;
+    ViewPlus helper(window_);
+    helper.start();
+    EXPECT_FALSE(helper.app_icon.IsOk());
+    EXPECT_EQ(window_->GetIcons().GetIconCount(), 0u);
 }
 
 struct PlaceCase {

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "classes/wxp/korva_images.h"
+#include "modules/main/korva_images.h"
 
 namespace tebrio::test {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "classes/wxp/file_extension.h"
 #include "classes/wxp/wx_text.h"
+#include "platform/platform_code.h"
 #include "platform/program_folder.h"
 #include "platform/translate.h"
-#include "specific_classes/config.h"
 
 namespace tebrio {
 namespace {

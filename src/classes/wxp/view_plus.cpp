@@ -10,7 +10,6 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "classes/wxp/korva_images.h"
 #include "classes/wxp/wx_text.h"
 #include "platform/translate.h"
 
@@ -127,8 +126,10 @@ void ViewPlus::load_prefs() {
     if (has_size) {
         view->SetSize(width, height);
     }
-    app_icon = korva_ico::getIcon();
-    view->SetIcon(app_icon);
+    if (app_icon_source) {
+        app_icon = app_icon_source();
+        view->SetIcon(app_icon);
+    }
 }
 
 void ViewPlus::save_prefs() {

@@ -4,6 +4,7 @@
 
 #include <wx/icon.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,6 +32,9 @@ class ViewPlus {
     inline static wxFileConfig* shared_prefs = nullptr;
     inline static std::optional<std::string> app_path_folder;  // ends in the path separator
     inline static std::optional<std::string> file_name;        // unset: nothing is saved
+    // The icon every started window gets. The toolkit knows no program's pictures: the
+    // program registers its icon here before its first window starts. Unset: no icon.
+    inline static std::function<wxIcon()> app_icon_source;
 
     void start(bool modal = false);
     void load_prefs();

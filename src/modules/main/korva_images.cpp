@@ -1,4 +1,4 @@
-#include "classes/wxp/korva_images.h"
+#include "modules/main/korva_images.h"
 
 #include <wx/mstream.h>
 

@@ -4,7 +4,9 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "classes/wxp/view_plus.h"
 #include "classes/wxp/wx_text.h"
+#include "modules/main/korva_images.h"
 #include "platform/program_folder.h"
 #include "platform/translate.h"
 
@@ -31,6 +33,7 @@ bool SingleApp::start(const std::string& program_folder) {
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) {
         wxImage::AddHandler(new wxPNGHandler);
     }
+    ViewPlus::app_icon_source = [] { return korva_ico::getIcon(); };
     presenter = std::make_unique<Presenter>(*config);
     return true;
 }

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "specific_classes/database/value.h"
+#include "platform/value.h"
 
 namespace tebrio {
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "specific_classes/database/value.h"
+#include "platform/value.h"
 
 namespace tebrio {
 

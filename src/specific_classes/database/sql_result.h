@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-#include "specific_classes/database/value.h"
+#include "platform/value.h"
 
 namespace tebrio {
 

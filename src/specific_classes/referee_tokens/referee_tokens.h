@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "specific_classes/database/value.h"
+#include "platform/value.h"
 #include "specific_classes/referee_tokens/records.h"
 
 namespace tebrio {

@@ -1,0 +1,39 @@
+# The layers of the program: which paths of src/ each one holds and which layers it may
+# use. The build makes one library per layer from this table, with only its own paths on
+# its include root, and the include-graph test checks every include of src/ against it, so
+# a rule is written down here once. A path is a folder or a file; the longest path that
+# holds a file names its layer. Every list of uses is complete: nothing comes in through a
+# layer in between that is not named here as well.
+
+set(TEBRIO_LAYERS platform resources domain wxp main_window window_program batch_program)
+
+# Our stand-ins for platform interfaces: PDF writer, child processes, catalogue, UTF-8,
+# ADO, column values. Knows no tokens.
+set(TEBRIO_LAYER_platform_PATHS platform)
+set(TEBRIO_LAYER_platform_USES)
+
+# The embedded pictures, below everything that shows them.
+set(TEBRIO_LAYER_resources_PATHS
+  specific_classes/embedded_png.h specific_classes/embedded_png.cpp
+  specific_classes/korva_ico.h specific_classes/korva_ico.cpp specific_classes/korva_ico_png.inc
+  specific_classes/korva_logo.h specific_classes/korva_logo.cpp
+  specific_classes/korva_logo_png.inc)
+set(TEBRIO_LAYER_resources_USES platform)
+
+# Config, database, records, collection, card sheet, report document: no window.
+set(TEBRIO_LAYER_domain_PATHS specific_classes)
+set(TEBRIO_LAYER_domain_USES platform resources)
+
+# The reusable window toolkit; the window hands it whatever it shows.
+set(TEBRIO_LAYER_wxp_PATHS classes/wxp)
+set(TEBRIO_LAYER_wxp_USES platform)
+
+set(TEBRIO_LAYER_main_window_PATHS modules/main)
+set(TEBRIO_LAYER_main_window_USES wxp domain resources platform)
+
+set(TEBRIO_LAYER_window_program_PATHS tebrio.cpp)
+set(TEBRIO_LAYER_window_program_USES main_window wxp domain resources platform)
+
+# The same generation without a window: nothing of the window's toolkit.
+set(TEBRIO_LAYER_batch_program_PATHS tebrio_batch.cpp)
+set(TEBRIO_LAYER_batch_program_USES domain resources platform)

@@ -1,0 +1,2 @@
+// The batch program reaching into the window.
+#include "modules/main/view.h"
