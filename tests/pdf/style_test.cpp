@@ -32,8 +32,8 @@ TEST(ResolveRange, IsNothingWhenItHoldsNoCell) {
 
 TEST(ResolvedStyle, CellsNoRuleReachesKeepTheWritersDefaults) {
     const ResolvedStyle style(Style{font_size({1, 1}, {1, 1}, 7)}, 2, 2);
-    EXPECT_EQ(style.at(0, 0), (CellStyle{10, Align::Left, VAlign::Bottom}));
-    EXPECT_EQ(style.at(1, 1), (CellStyle{7, Align::Left, VAlign::Bottom}));
+    EXPECT_EQ(style.at(0, 0), (CellStyle{10, Align::Left, VAlign::Bottom, std::nullopt}));
+    EXPECT_EQ(style.at(1, 1), (CellStyle{7, Align::Left, VAlign::Bottom, std::nullopt}));
 }
 
 TEST(ResolvedStyle, ALaterFontSizeWinsOverItsRange) {
@@ -66,7 +66,7 @@ TEST(ResolvedStyle, AttributesOfDifferentRulesCombine) {
     const Style rules{font_size({0, 0}, {-1, -1}, 9), align({0, 0}, {-1, -1}, "CENTER"),
                       valign({0, 0}, {-1, -1}, "TOP")};
     const ResolvedStyle style(rules, 2, 1);
-    EXPECT_EQ(style.at(1, 0), (CellStyle{9, Align::Center, VAlign::Top}));
+    EXPECT_EQ(style.at(1, 0), (CellStyle{9, Align::Center, VAlign::Top, std::nullopt}));
 }
 
 TEST(ResolvedStyle, SpansAndGridsKeepTheirResolvedRanges) {

@@ -25,11 +25,13 @@ PdfContent read_pdf_words(const std::filesystem::path& file) {
             content.page_width = box.width();
             content.page_height = box.height();
         }
-        for (const poppler::text_box& box : page->text_list()) {
+        for (const poppler::text_box& box :
+             page->text_list(poppler::page::text_list_include_font)) {
             const poppler::rectf r = box.bbox();
             const poppler::byte_array utf8 = box.text().to_utf8();
             content.words.push_back({index, r.x(), r.y(), r.width(), r.height(),
-                                     std::string(utf8.begin(), utf8.end())});
+                                     std::string(utf8.begin(), utf8.end()), box.get_font_size(),
+                                     box.get_font_name()});
         }
     }
     return content;

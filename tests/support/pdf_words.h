@@ -12,6 +12,8 @@ struct PdfWord {
     int page = 0;  // from 0
     double x = 0, y = 0, width = 0, height = 0;
     std::string text;
+    double font_size = 0;  // as set on the page, in points
+    std::string font;      // the name of the font it is set in
 };
 
 struct PdfContent {

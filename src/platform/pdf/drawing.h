@@ -20,7 +20,7 @@ struct TextOp {
     double x = 0, y = 0;  // start of the baseline
     double size = 0;
     FaceId face = 0;
-    std::string_view text;  // points into the cells of the drawing's source table
+    std::string_view text;  // points into the drawing's source table or its cut texts
     bool operator==(const TextOp&) const = default;
 };
 
@@ -45,6 +45,8 @@ struct ImageOp {
 // A table drawn at the origin: its lower-left corner at (0, 0).
 struct TableDrawing {
     TablePtr source;  // keeps the texts alive
+    // Texts cut short to fit their room, as they are drawn.
+    std::vector<std::shared_ptr<const std::string>> cut_texts;
     double width = 0;
     double height = 0;
     std::vector<LineOp> lines;

@@ -57,8 +57,18 @@ ResolvedStyle::ResolvedStyle(const Style& style, int columns, int rows)
                     if (range->col0 != range->col1 || range->row0 != range->row1) {
                         spans_.push_back(*range);
                     }
-                } else {
+                } else if constexpr (std::is_same_v<Effect, Grid>) {
                     grids_.push_back({*range, effect.width, effect.colour});
+                } else {
+                    static_assert(std::is_same_v<Effect, ShrinkToFit>);
+                    // Columns past the table's edge count as its edge.
+                    const int col0 =
+                        std::clamp(from_end(effect.first_col, columns), 0, columns - 1);
+                    const int col1 =
+                        std::clamp(from_end(effect.last_col, columns), col0, columns - 1);
+                    each_cell([&](CellStyle& cell) {
+                        cell.fit = FitRoom{col0, col1, effect.right_inset};
+                    });
                 }
             },
             rule.effect);

@@ -9,10 +9,18 @@
 
 namespace tebrio::pdf {
 
+// The room of a shrink-to-fit cell, its columns resolved.
+struct FitRoom {
+    int col0 = 0, col1 = 0;
+    double right_inset = 0;
+    bool operator==(const FitRoom&) const = default;
+};
+
 struct CellStyle {
     double font_size = defaults::kFontSize;
     Align align = defaults::kAlign;
     VAlign valign = defaults::kVAlign;
+    std::optional<FitRoom> fit;
     bool operator==(const CellStyle&) const = default;
 };
 

@@ -45,6 +45,10 @@ StyleRule grid(Cell from, Cell to, double width, Colour colour) {
     return {from, to, Grid{width, colour}};
 }
 
+StyleRule shrink_to_fit(Cell from, Cell to, int first_col, int last_col, double right_inset) {
+    return {from, to, ShrinkToFit{first_col, last_col, right_inset}};
+}
+
 double percent_of(const std::string& width) {
     const auto fail = [&width]() -> double {
         throw std::invalid_argument(format_translated(

@@ -49,10 +49,22 @@ struct Grid {
     bool operator==(const Grid&) const = default;
 };
 
+// The room a cell's one line of text may use: from the left edge of column `first_col` to
+// the right edge of column `last_col` (negative numbers count from the end), less
+// `right_inset` points at the right and the cell padding at both ends. A text that is
+// wider than its room from where its alignment puts it is shrunk, and only cut where it
+// would get too small (text_fit.h); one that fits is drawn as without the rule.
+struct ShrinkToFit {
+    int first_col = 0;
+    int last_col = 0;
+    double right_inset = 0;
+    bool operator==(const ShrinkToFit&) const = default;
+};
+
 struct StyleRule {
     Cell from;
     Cell to;
-    std::variant<FontSize, HAlign, VertAlign, Span, Grid> effect;
+    std::variant<FontSize, HAlign, VertAlign, Span, Grid, ShrinkToFit> effect;
     bool operator==(const StyleRule&) const = default;
 };
 
@@ -63,6 +75,8 @@ StyleRule align(Cell from, Cell to, const std::string& keyword);   // "LEFT", "C
 StyleRule valign(Cell from, Cell to, const std::string& keyword);  // "TOP", "MIDDLE", "BOTTOM"
 StyleRule span(Cell from, Cell to);
 StyleRule grid(Cell from, Cell to, double width, Colour colour);
+// Not one of the card layout's keywords: our own rule to keep texts inside their room.
+StyleRule shrink_to_fit(Cell from, Cell to, int first_col, int last_col, double right_inset = 0);
 
 using Style = std::vector<StyleRule>;
 

@@ -74,6 +74,25 @@ double baseline_y(VAlign valign, double top, double bottom, double size) {
     return (top + bottom) / 2 - (kLineHeight / 2 - kBaseline) * size;
 }
 
+// The width that a text may take from where its alignment puts it in the cell between
+// `left` and `right` to the ends of its room; a centred text stays centred, so it may take
+// twice the nearer distance.
+double room_width(const FitRoom& room, Align align, double left, double right,
+                  const std::vector<double>& xs) {
+    const double start = xs[room.col0] + defaults::kPaddingX;
+    const double end = xs[room.col1 + 1] - room.right_inset - defaults::kPaddingX;
+    switch (align) {
+        case Align::Left:
+            return end - (left + defaults::kPaddingX);
+        case Align::Right:
+            return right - defaults::kPaddingX - start;
+        case Align::Center:
+            break;
+    }
+    const double centre = (left + right) / 2;
+    return 2 * std::min(centre - start, end - centre);
+}
+
 // True when the horizontal edge above `row` (or the vertical edge left of `col`) lies inside
 // a span, where the joint cell has no edge.
 bool inside_span_h(const ResolvedStyle& style, int row, int col) {
@@ -175,11 +194,25 @@ TableDrawing draw_table(const TablePtr& table, double width, const TextMeasure& 
                 area = *span;
             }
             const CellStyle& cell = style.at(col, row);
-            const double advance = cell.align == Align::Left ? 0 : measure(text, cell.font_size);
+            const double left = xs[area.col0];
+            const double right = xs[area.col1 + 1];
+            double size = cell.font_size;
+            std::string_view shown = text;
+            if (cell.fit) {
+                const FittedText fitted = fit_text(
+                    text, measure, room_width(*cell.fit, cell.align, left, right, xs), size);
+                size = fitted.size;
+                if (fitted.cut) {
+                    drawing.cut_texts.push_back(std::make_shared<const std::string>(*fitted.cut));
+                    shown = *drawing.cut_texts.back();
+                }
+            }
+            const double advance =
+                cell.align == Align::Left || shown.empty() ? 0 : measure(shown, size);
             drawing.texts.push_back(
-                {text_x(cell.align, xs[area.col0], xs[area.col1 + 1], advance),
-                 baseline_y(cell.valign, ys[area.row0], ys[area.row1 + 1], cell.font_size),
-                 cell.font_size, face, text});
+                {text_x(cell.align, left, right, advance),
+                 baseline_y(cell.valign, ys[area.row0], ys[area.row1 + 1], size), size, face,
+                 shown});
         }
     }
     return drawing;

@@ -39,9 +39,42 @@ pdf::TablePtr make_table(Rows rows, std::vector<std::string> widths, std::vector
         pdf::Table{std::move(rows), std::move(widths), std::move(heights), std::move(style)});
 }
 
-pdf::TablePtr heading_table(const std::string& championship_line) {
+// How far each card's logo reaches in from the card's right edge, in points. The tables
+// span the flow area, so a card's edges are those of its columns.
+struct LogoInsets {
+    double left_card = 0;
+    double right_card = 0;
+};
+
+LogoInsets logo_insets(const ReportBaseRefereeTokens& document) {
+    const double flow_width = document.page_width - document.left_margin - document.right_margin;
+    const double left_card_right = document.left_margin + 0.48 * flow_width;
+    const double right_card_right = document.left_margin + flow_width;
+    return {left_card_right - ReportBaseRefereeTokens::kLogoLeft[0],
+            right_card_right - ReportBaseRefereeTokens::kLogoLeft[1]};
+}
+
+// Adds rules that keep every text in its card: `rooms` lists, per text cell, the cell and
+// the columns of its room with the inset there.
+struct Room {
+    Cell cell;
+    int first_col = 0;
+    int last_col = 0;
+    double right_inset = 0;
+};
+
+pdf::Style fitted(pdf::Style style, const std::vector<Room>& rooms) {
+    for (const Room& room : rooms) {
+        style.push_back(pdf::shrink_to_fit(room.cell, room.cell, room.first_col, room.last_col,
+                                           room.right_inset));
+    }
+    return style;
+}
+
+pdf::TablePtr heading_table(const std::string& championship_line, const LogoInsets& logo) {
     return make_table({{championship_line, "", championship_line}}, {"48%", "4%", "48%"}, {7},
-                      share(text_style(10)));
+                      share(fitted(text_style(10), {{{0, 0}, 0, 0, logo.left_card},
+                                                    {{2, 0}, 2, 2, logo.right_card}})));
 }
 
 pdf::TablePtr splits_table() {
@@ -100,22 +133,32 @@ pdf::TablePtr end_time_table() {
 // The tables and style lists that every pair block of one generation shares.
 class PairBlockMaker {
   public:
-    explicit PairBlockMaker(const std::string& championship_line)
-        : heading_(heading_table(championship_line)),
+    // The three lines beside the logo stop before it; the others may take their whole card.
+    PairBlockMaker(const std::string& championship_line, const LogoInsets& logo)
+        : heading_(heading_table(championship_line, logo)),
           splits_(splits_table()),
           end_times_(end_time_table()),
-          event_style_(share(text_style(10))),
-          swimmer_style_(share(text_style(9))),
-          signature_style_(share({
-              pdf::font_size({0, 0}, {-1, -1}, 9),
-              pdf::align({0, 0}, {-1, -1}, "CENTER"),
-              pdf::align({0, 0}, {-1, 0}, "LEFT"),
-              pdf::align({1, 0}, {1, 0}, "RIGHT"),
-              pdf::align({4, 0}, {4, 0}, "RIGHT"),
-              pdf::span({0, 2}, {1, 2}),
-              pdf::span({3, 2}, {-1, 2}),
-              pdf::valign({0, 0}, {-1, -1}, "TOP"),
-          })),
+          event_style_(share(fitted(text_style(10), {{{0, 0}, 0, 1, logo.left_card},
+                                                     {{0, 1}, 0, 0, 0},
+                                                     {{1, 1}, 1, 1, logo.left_card},
+                                                     {{3, 0}, 3, 4, logo.right_card},
+                                                     {{3, 1}, 3, 3, 0},
+                                                     {{4, 1}, 4, 4, logo.right_card}}))),
+          swimmer_style_(share(fitted(
+              text_style(9),
+              {{{0, 0}, 0, 0, 0}, {{0, 1}, 0, 0, 0}, {{2, 0}, 2, 2, 0}, {{2, 1}, 2, 2, 0}}))),
+          signature_style_(share(fitted(
+              {
+                  pdf::font_size({0, 0}, {-1, -1}, 9),
+                  pdf::align({0, 0}, {-1, -1}, "CENTER"),
+                  pdf::align({0, 0}, {-1, 0}, "LEFT"),
+                  pdf::align({1, 0}, {1, 0}, "RIGHT"),
+                  pdf::align({4, 0}, {4, 0}, "RIGHT"),
+                  pdf::span({0, 2}, {1, 2}),
+                  pdf::span({3, 2}, {-1, 2}),
+                  pdf::valign({0, 0}, {-1, -1}, "TOP"),
+              },
+              {{{0, 2}, 0, 1, 0}, {{3, 2}, 3, 4, 0}}))),
           timekeeper_(tr("Signature timekeeper")),
           secretary_(tr("Sinature secretary desk")) {}
 
@@ -186,7 +229,7 @@ void write_card_sheets(const Config& config, const ChampionshipHeader& header,
                        const std::vector<Token>& tokens, const std::string& report_path) {
     ReportBaseRefereeTokens document(config, report_path, "portrait");
     const std::string venue = title_case(header.venue.text_form());
-    const PairBlockMaker pair_block(header.description.text_form());
+    const PairBlockMaker pair_block(header.description.text_form(), logo_insets(document));
     const pdf::TablePtr spacer = spacer_table();
     const CardTexts blank = blank_card_texts();
     try {

@@ -142,11 +142,11 @@ void ReportBaseRefereeTokens::my_first_page(pdf::PageCanvas& canvas) const {
     if (!impl_->logo) {
         impl_->logo = std::make_shared<const std::string>(korva_logo::getData());
     }
-    constexpr double kLogoSize = 55;
     for (const int row : {0, 1}) {
         const double y = h - cm(14.85 * row + 2.5);
-        canvas.draw_png(impl_->logo, cm(8), y, kLogoSize, kLogoSize);
-        canvas.draw_png(impl_->logo, cm(8 + 10.1), y, kLogoSize, kLogoSize);
+        for (const double x : kLogoLeft) {
+            canvas.draw_png(impl_->logo, x, y, kLogoSize, kLogoSize);
+        }
     }
     canvas.restore_state();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/pdf/table.h"
+#include "platform/pdf/units.h"
 
 namespace tebrio {
 
@@ -22,6 +23,10 @@ class ReportBaseRefereeTokens {
   public:
     // The face that the decoration selects and that cell texts are set in.
     static constexpr const char* kFaceName = "Open Sans Regular";
+    // The decoration's logos: the left edges of the left and the right card's logo, from the
+    // sheet's left edge, and the side of their square.
+    static constexpr double kLogoLeft[2] = {pdf::cm(8), pdf::cm(8 + 10.1)};
+    static constexpr double kLogoSize = 55;
 
     // Throws GenerationError when the font file is missing or unreadable, or the orientation
     // is neither "portrait" nor "landscape".

@@ -1,0 +1,245 @@
+// Cards with the longest texts the database columns allow: every word stays inside its own
+// card, the three lines beside the logo stay off it, and texts that fit keep their size and
+// place. The finished PDF is read back with poppler.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "platform/program_folder.h"
+#include "platform/translate.h"
+#include "platform/utf8.h"
+#include "specific_classes/config.h"
+#include "specific_classes/referee_tokens/referee_tokens.h"
+#include "support/championship_db.h"
+#include "support/pdf_words.h"
+#include "support/program_folder.h"
+#include "support/temp_folder.h"
+
+namespace tebrio {
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+constexpr double kMm = 72.0 / 25.4;
+constexpr double kTolerance = 0.01;
+
+// Realistic words, each as long as its column allows.
+const std::string kTitle =
+    "XXXIV Campionato Galego de Inverno Open de Natación - Trofeo Concello de Pontevedra, "
+    "Deputación Lugo";                                                            // 100
+const std::string kVenue = "PISCINA MUNICIPAL CUBERTA DO COMPLEXO DA XUNQUEIRA";  // 50
+const std::string kClubCode = "LU-RIBADEO";                                       // 10
+const std::string kClubName =
+    "Agrupación Deportiva e Cultural de Natación Mariña Lucense de Ribadeo - Sección de "
+    "Natación Adaptada";                                                               // 100
+const std::string kLicence = "GAL-36-2008-00123456";                                   // 20
+const std::string kFamilyName = "Fernández de Villaverde-Domínguez de Peña y Castro";  // 50
+const std::string kGivenName = "María de los Ángeles Inmaculada Concepción Xoaniña";   // 50
+const std::string kCategory = "MASTER +80";                                            // 10
+
+struct Box {
+    double left, top, right, bottom;  // points from the sheet's top-left corner
+    bool overlaps(const test::PdfWord& w) const {
+        return w.x < right && w.x + w.width > left && w.y < bottom && w.y + w.height > top;
+    }
+};
+
+// The logos, as the decoration draws them (lower-left corners at 8 and 18.1 cm across,
+// 2.5 and 17.35 cm below the top edge; 55 pt square).
+std::vector<Box> logos() {
+    std::vector<Box> boxes;
+    for (const double bottom_cm : {2.5, 17.35}) {
+        for (const double left_cm : {8.0, 18.1}) {
+            boxes.push_back({left_cm * 10 * kMm, bottom_cm * 10 * kMm - 55, left_cm * 10 * kMm + 55,
+                             bottom_cm * 10 * kMm});
+        }
+    }
+    return boxes;
+}
+
+// The rows of the championship, event, unit and lane lines: 19 mm from the top of each
+// pair block. The lower block starts below the upper one's 121 mm of set rows, its two
+// natural rows (12.7 mm) and the 15 mm spacer.
+bool in_top_lines(const test::PdfWord& w) {
+    const double centre = w.y + w.height / 2;
+    for (const double block_top : {5.0, 5 + 121 + 12.7 + 15}) {
+        if (centre > block_top * kMm && centre < (block_top + 19) * kMm) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class CardFitTest : public ::testing::Test {
+  protected:
+    // Four long cards of one event, so every quarter of the sheet holds one.
+    std::filesystem::path long_championship() {
+        fixture::ChampionshipDb db;
+        db.schema("clubdesc").set_type("mediumdesc", fixture::ColumnType::text(100));
+        db.championship(kTitle, kVenue).club(kClubCode, kClubName);
+        db.phase("F", "200E", kCategory, 2, 1, 999, "30/09/2026");
+        for (int k = 0; k < 4; ++k) {
+            db.registration(k + 1, kLicence, kFamilyName, kGivenName, "F", kClubCode, 2008);
+
+            db.result("F", "200E", kCategory, 2, k + 1, 32767, 32767);
+        }
+        const std::filesystem::path path = folder_ / "long.mdb";
+        db.write(path);
+        return path;
+    }
+    std::filesystem::path short_championship() {
+        fixture::ChampionshipDb db;
+        db.championship("Trofeo de Lugo", "LUGO").club("LUG", "Club Natación Lugo");
+        for (int k = 0; k < 4; ++k) {
+            db.registration(k + 1, "123456", "Núñez", "Iria", "F", "LUG", 2008);
+            db.phase("F", "100L", "ABS", 1, 1, k + 1, "04/03/2017");
+            db.result("F", "100L", "ABS", 1, k + 1, 1, k + 1);
+        }
+        const std::filesystem::path path = folder_ / "short.mdb";
+        db.write(path);
+        return path;
+    }
+    test::PdfContent generate(const std::filesystem::path& database) {
+        const std::filesystem::path pdf = folder_ / "tokens.pdf";
+        referee_tokens_.sort_order = 1;
+        referee_tokens_.report(database.string(), pdf.string(), 0, 999, 0);
+        return test::read_pdf_words(pdf);
+    }
+    test::PdfContent generate_in_galician(const std::filesystem::path& database) {
+        const std::string before = working_folder();
+        EXPECT_TRUE(change_working_folder(config_.app_path_folder));
+        install_catalogue("gl");
+        test::PdfContent content = generate(database);
+        install_catalogue("none");
+        change_working_folder(before);
+        return content;
+    }
+
+    // Every word inside its card across the sheet (left cards 5-101 mm, right 109-205 mm),
+    // none of the top three lines on a logo, and no size below the smallest.
+    static void expect_inside_cards(const test::PdfContent& pdf) {
+        ASSERT_FALSE(pdf.words.empty());
+        const std::vector<Box> logo_boxes = logos();
+        for (const test::PdfWord& w : pdf.words) {
+            SCOPED_TRACE(fmt::format("\"{}\" at {:.2f}..{:.2f} mm, {:.2f} mm down, {} pt", w.text,
+                                     w.x / kMm, (w.x + w.width) / kMm, w.y / kMm, w.font_size));
+            const bool left_card = w.x + w.width / 2 < pdf.page_width / 2;
+            const double card_left = (left_card ? 5 : 109) * kMm;
+            const double card_right = (left_card ? 101 : 205) * kMm;
+            EXPECT_GE(w.x, card_left - kTolerance);
+            EXPECT_LE(w.x + w.width, card_right + kTolerance);
+            EXPECT_GE(w.font_size, 5 - kTolerance);
+            if (in_top_lines(w)) {
+                for (const Box& logo : logo_boxes) {
+                    EXPECT_FALSE(logo.overlaps(w)) << "under a logo";
+                }
+            }
+        }
+    }
+
+    static std::string card(const test::PdfContent& pdf, int quarter) {
+        const double w = pdf.page_width / 2;
+        const double h = pdf.page_height / 2;
+        const double left = (quarter % 2) * w;
+        const double top = (quarter / 2) * h;
+        return test::words_in(pdf, 0, left, top, left + w, top + h);
+    }
+
+    test::TempFolder folder_;
+    Config config_{test::built_program_folder().string(), "lin"};
+    RefereeTokens referee_tokens_{config_};
+};
+
+TEST_F(CardFitTest, TheFixtureHoldsTheLongestTextsItsColumnsAllow) {
+    EXPECT_EQ(utf8_length(kTitle), 100u);
+    EXPECT_EQ(utf8_length(kVenue), 50u);
+    EXPECT_EQ(utf8_length(kClubCode), 10u);
+    EXPECT_EQ(utf8_length(kClubName), 100u);
+    EXPECT_EQ(utf8_length(kLicence), 20u);
+    EXPECT_EQ(utf8_length(kFamilyName), 50u);
+    EXPECT_EQ(utf8_length(kGivenName), 50u);
+    EXPECT_EQ(utf8_length(kCategory), 10u);
+}
+
+TEST_F(CardFitTest, TheLongestTextsStayInsideTheirCardsAndOffTheLogos) {
+    const std::filesystem::path database = long_championship();
+    for (const bool galician : {false, true}) {
+        SCOPED_TRACE(galician ? "Galician" : "English");
+        const test::PdfContent pdf = galician ? generate_in_galician(database) : generate(database);
+        ASSERT_EQ(pdf.pages, 1);
+        expect_inside_cards(pdf);
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const std::string text = card(pdf, quarter);
+            // Cut texts keep their beginning and end in an ellipsis.
+            EXPECT_THAT(text, StartsWith("XXXIV Campionato Galego de Inverno"));
+            EXPECT_THAT(text, HasSubstr("\u2026"));
+            EXPECT_THAT(text, HasSubstr("999.- 200m"));
+            EXPECT_THAT(text, HasSubstr(kLicence + " Fernández de Villave"));
+            EXPECT_THAT(text, HasSubstr(kClubCode + " Agrupación Deportiva"));
+            EXPECT_THAT(text, HasSubstr("32767"));
+            EXPECT_THAT(text, HasSubstr("Piscina Municipal Cuberta"));
+            EXPECT_THAT(text, HasSubstr("2026"));
+        }
+    }
+}
+
+TEST_F(CardFitTest, TheShrunkDateLineStaysCentredInItsCard) {
+    const test::PdfContent pdf = generate(long_championship());
+    int lines = 0;
+    for (const test::PdfWord& last : pdf.words) {
+        if (last.text != "2026") {
+            continue;
+        }
+        // The date line ends in the year: its words share its line and its half of the sheet.
+        const bool left_card = last.x < pdf.page_width / 2;
+        double start = last.x;
+        double end = last.x + last.width;
+        for (const test::PdfWord& w : pdf.words) {
+            if (std::abs(w.y - last.y) < 0.5 && (w.x < pdf.page_width / 2) == left_card) {
+                start = std::min(start, w.x);
+                end = std::max(end, w.x + w.width);
+                EXPECT_LT(w.font_size, 9 - kTolerance) << w.text << ": shrunk from 9 pt";
+                EXPECT_NEAR(w.font_size, last.font_size, kTolerance) << w.text << ": one size";
+            }
+        }
+        const double card_left = (left_card ? 5 : 109) * kMm;
+        const double card_right = (left_card ? 101 : 205) * kMm;
+        // Glyphs are placed to a thousandth of an em, so their sum may drift a little.
+        EXPECT_NEAR(start - card_left, card_right - end, 1.0) << (left_card ? "left" : "right");
+        ++lines;
+    }
+    EXPECT_EQ(lines, 4);
+}
+
+TEST_F(CardFitTest, TextsThatFitKeepTheirSizeAndPlace) {
+    const test::PdfContent pdf = generate(short_championship());
+    expect_inside_cards(pdf);
+    int checked = 0;
+    for (const test::PdfWord& w : pdf.words) {
+        const double card_left = (w.x < pdf.page_width / 2 ? 5 : 109) * kMm;
+        if (w.text == "Trofeo" || w.text == "UNIT:" || w.text.ends_with(".-")) {
+            // 10 pt, 3 pt in from the card's edge, as without any fitting.
+            EXPECT_NEAR(w.font_size, 10, kTolerance) << w.text;
+            EXPECT_NEAR(w.x, card_left + 3, 0.05) << w.text;
+            ++checked;
+        }
+        if (w.text == "123456" || w.text == "LUG") {
+            EXPECT_NEAR(w.font_size, 9, kTolerance) << w.text;
+            EXPECT_NEAR(w.x, card_left + 3, 0.05) << w.text;
+            ++checked;
+        }
+        if (w.text == "Lugo" && w.font_size < 9.5) {
+            EXPECT_NEAR(w.font_size, 9, kTolerance);
+        }
+    }
+    EXPECT_EQ(checked, 4 * 3 + 4 * 2);
+}
+
+}  // namespace
+}  // namespace tebrio
