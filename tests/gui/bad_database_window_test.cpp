@@ -49,7 +49,8 @@ TEST_P(BadDatabaseInTheWindow, ShowsTheMessageAndWritesNothing) {
 
     MessageSeen error;
     wxTEST_DIALOG(click(view().btn_generate), AnswerFile(database.string()),
-                  AnswerFile(output.string()), AnswerMessage(wxID_OK, &error));
+                  AnswerFile(output.string()), AnswerMessage(wxID_YES),
+                  AnswerMessage(wxID_OK, &error));
     EXPECT_EQ(error.caption, tr("error"));
     for (const std::string& part : bad.expected_parts(database)) {
         EXPECT_THAT(error.message, HasSubstr(part));
@@ -61,7 +62,8 @@ TEST_P(BadDatabaseInTheWindow, ShowsTheMessageAndWritesNothing) {
     good_championship().write(good);
     MessageSeen success;
     wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good.string()),
-                  AnswerFile(output.string()), AnswerMessage(wxID_OK, &success));
+                  AnswerFile(output.string()), AnswerMessage(wxID_YES),
+                  AnswerMessage(wxID_OK, &success));
     EXPECT_EQ(success.message, tr("The operation was successful!"));
     EXPECT_EQ(contents(output).rfind("%PDF", 0), 0u);
 }

@@ -106,7 +106,8 @@ TEST_F(GenerateEndToEnd, AFailedGenerationWritesNothingAndTheNextOneSucceeds) {
     std::ofstream(output_) << "the cards of yesterday";
     MessageSeen error;
     wxTEST_DIALOG(click(view().btn_generate), AnswerFile(broken_.string()),
-                  AnswerFile(output_.string()), AnswerMessage(wxID_OK, &error));
+                  AnswerFile(output_.string()), AnswerMessage(wxID_YES),
+                  AnswerMessage(wxID_OK, &error));
     EXPECT_EQ(error.caption, tr("error"));
     EXPECT_THAT(error.message, HasSubstr("result"));
     EXPECT_THAT(error.message, HasSubstr("no_results.mdb"));
@@ -114,9 +115,45 @@ TEST_F(GenerateEndToEnd, AFailedGenerationWritesNothingAndTheNextOneSucceeds) {
 
     MessageSeen success;
     wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good_.string()),
-                  AnswerFile(output_.string()), AnswerMessage(wxID_OK, &success));
+                  AnswerFile(output_.string()), AnswerMessage(wxID_YES),
+                  AnswerMessage(wxID_OK, &success));
     EXPECT_EQ(success.message, tr("The operation was successful!"));
     EXPECT_EQ(read_pdf_words(output_).pages, 2);  // six cards: two pages
+}
+
+// The name typed without its extension still finds the earlier file; only a Yes replaces
+// it, and No goes back to the save dialog with the name, where Cancel or another name
+// leaves the earlier file alone.
+TEST_F(GenerateEndToEnd, AnExistingOutputIsReplacedOnlyAfterYes) {
+    std::ofstream(output_) << "the cards of yesterday";
+    const std::string typed = (output_.parent_path() / "tokens").string();
+
+    MessageSeen question;
+    FileDialogSeen again;
+    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good_.string()), AnswerFile(typed),
+                  AnswerMessage(wxID_NO, &question), AnswerFile("", wxID_CANCEL, &again));
+    EXPECT_EQ(question.message,
+              format_translated("The file \"{}\" already exists in the folder \"{}\".\n\n"
+                                "Do you want to replace it?",
+                                "tokens.pdf", output_.parent_path().string()));
+    EXPECT_THAT(question.message, HasSubstr("Quere substituílo?"));
+    EXPECT_EQ(question.style & (wxYES_NO | wxNO_DEFAULT), wxYES_NO | wxNO_DEFAULT);
+    EXPECT_TRUE(again.shown);
+    EXPECT_EQ(again.file_name, "tokens.pdf");
+    EXPECT_EQ(contents(output_), "the cards of yesterday");
+
+    const fs::path other = output_.parent_path() / "other.pdf";
+    MessageSeen success;
+    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good_.string()), AnswerFile(typed),
+                  AnswerMessage(wxID_NO), AnswerFile(other.string()),
+                  AnswerMessage(wxID_OK, &success));
+    EXPECT_EQ(success.message, tr("The operation was successful!"));
+    EXPECT_EQ(read_pdf_words(other).pages, 2);
+    EXPECT_EQ(contents(output_), "the cards of yesterday");
+
+    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good_.string()), AnswerFile(typed),
+                  AnswerMessage(wxID_YES), AnswerMessage(wxID_OK));
+    EXPECT_EQ(read_pdf_words(output_).pages, 2);
 }
 
 }  // namespace

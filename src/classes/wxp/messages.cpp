@@ -10,8 +10,12 @@
 #include <wx/textdlg.h>
 #include <wx/toplevel.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "classes/wxp/file_extension.h"
 #include "classes/wxp/wx_text.h"
+#include "platform/path_text.h"
 #include "platform/platform_code.h"
 #include "platform/program_folder.h"
 #include "platform/translate.h"
@@ -66,16 +70,40 @@ std::optional<ChosenFile> Messages::save_file(const std::string& message,
     const std::string prompt = message.empty() ? tr("Save as...") : message;
     const std::string wildcard =
         format_translated("File {} (*.{})|*.{}", filter_, filter_, filter_);
-    wxFileDialog dialog(view, wx_text(prompt), wx_text(working_folder()), wx_text(file_name),
-                        wx_text(wildcard), wxFD_SAVE | wxFD_CHANGE_DIR);
-    if (dialog.ShowModal() != wxID_OK) {
-        return std::nullopt;
+    std::string proposed = file_name;
+    for (;;) {
+        wxFileDialog dialog(view, wx_text(prompt), wx_text(working_folder()), wx_text(proposed),
+                            wx_text(wildcard), wxFD_SAVE | wxFD_CHANGE_DIR);
+        if (dialog.ShowModal() != wxID_OK) {
+            return std::nullopt;
+        }
+        const wxFileName chosen(chosen_path(dialog));
+        follow_chosen_folder(chosen);
+        const std::string folder = utf8_text(chosen.GetPath());
+        const std::string name = with_extension(utf8_text(chosen.GetFullName()), filter_);
+        ChosenFile file{folder + kPathSeparator + name, folder, name};
+        // Asked here rather than by the toolkit's own prompt: the name gets its extension
+        // only now, so the toolkit would ask about "report" and then replace "report.pdf".
+        if (replace_allowed(file)) {
+            return file;
+        }
+        proposed = name;
     }
-    const wxFileName chosen(chosen_path(dialog));
-    follow_chosen_folder(chosen);
-    const std::string folder = utf8_text(chosen.GetPath());
-    const std::string name = with_extension(utf8_text(chosen.GetFullName()), filter_);
-    return ChosenFile{folder + kPathSeparator + name, folder, name};
+}
+
+bool Messages::replace_allowed(const ChosenFile& file) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(to_path(file.path), error);
+    if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) {
+        return true;  // nothing to lose; a folder is refused when the file is written
+    }
+    wxMessageDialog dialog(
+        view,
+        wx_text(format_translated("The file \"{}\" already exists in the folder \"{}\".\n\n"
+                                  "Do you want to replace it?",
+                                  file.name, file.folder)),
+        view->GetTitle(), wxICON_WARNING | wxYES_NO | wxNO_DEFAULT);
+    return dialog.ShowModal() == wxID_YES;
 }
 
 void Messages::success() {

@@ -23,6 +23,7 @@ class Messages {
     explicit Messages(wxTopLevelWindow* view) : view(view) {}
 
     std::optional<std::string> sel_bd_championchip(const std::string& default_path = "");
+    // A file that already exists is replaced only after a Yes; No opens the dialog again.
     std::optional<ChosenFile> save_file(const std::string& message = "",
                                         const std::string& filter_ = "*",
                                         const std::string& file_name = "");
@@ -53,6 +54,10 @@ class Messages {
     std::optional<std::string> select_folder();
 
     wxTopLevelWindow* const view;
+
+  private:
+    // True when nothing is at the file's path, or the user agrees to replace it.
+    bool replace_allowed(const ChosenFile& file);
 };
 
 }  // namespace tebrio
