@@ -15,8 +15,9 @@ packages=(
   xvfb xauth dbus dbus-x11 at-spi2-core xdotool
   # install test and Debian package: launcher and metainfo checks, library dependencies
   # (CPack finds the binaries with file);
+  # the manual pages (scdoc, read back with man), the package check, the bash completion;
   # the README's pictures: screenshots
-  desktop-file-utils appstream dpkg-dev file imagemagick
+  desktop-file-utils appstream dpkg-dev file scdoc man-db lintian bash-completion imagemagick
   # benchmarks, sanitizers and fuzzing, the Windows compile check
   libbenchmark-dev hyperfine time clang libclang-rt-14-dev g++-mingw-w64-x86-64
 )

@@ -29,7 +29,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEBRIO_BUILD_TESTS=OFF
 fi
 jobs=$(($(nproc) > 8 ? 8 : $(nproc)))
-cmake --build "$build" -j "$jobs" --target tebrio tebrio-batch
+cmake --build "$build" -j "$jobs" --target tebrio tebrio-batch tebrio_package_files
 
 echo "== cmake --install into a temporary prefix"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
@@ -63,6 +63,31 @@ grep -q '\./usr/bin/tebrio -> \.\./lib/tebrio/tebrio$' <<<"$contents" || {
   echo "FAIL: the package does not link /usr/bin/tebrio into /usr/lib/tebrio" >&2
   exit 1
 }
+for file in usr/share/doc/tebrio/changelog.Debian.gz usr/share/doc/tebrio/copyright \
+  usr/share/man/man1/tebrio.1.gz usr/share/man/man1/tebrio-batch.1.gz \
+  usr/share/bash-completion/completions/tebrio-batch usr/share/lintian/overrides/tebrio; do
+  grep -q " \./$file\$" <<<"$contents" || {
+    echo "FAIL: the package lacks /$file" >&2
+    exit 1
+  }
+done
+changelog_version=$(dpkg-parsechangelog -l packaging/debian/changelog -S Version)
+for field in "Version $changelog_version" 'Section utils' 'Priority optional'; do
+  [ "$(dpkg-deb --field "$deb" "${field% *}")" = "${field#* }" ] || {
+    echo "FAIL: the package's ${field% *} is $(dpkg-deb --field "$deb" "${field% *}"), not ${field#* }" >&2
+    exit 1
+  }
+done
+
+echo "== lintian"
+# No error and no warning: a warning we accept is overridden, with its reason, in
+# packaging/debian/lintian-overrides. (lintian says it runs as root; that is expected.)
+lintian --fail-on error,warning --info "$deb" >"$work/lintian.log" 2>&1 || {
+  cat "$work/lintian.log" >&2
+  echo "FAIL: lintian finds errors or warnings in the package" >&2
+  exit 1
+}
+grep -v '^running with root privileges' "$work/lintian.log" || true
 
 echo "== the package installed with apt"
 if dpkg-query -W -f='${Status}' tebrio 2>/dev/null | grep -q 'install ok installed'; then

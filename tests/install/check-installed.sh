@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks an installed Tebrio under PREFIX (a cmake --install prefix, or /usr after the
 # Debian package): the program folder with its catalogue and font, the links in bin/, the
-# launcher, icons and metainfo, a generation by the installed tebrio-batch started from
+# launcher, icons and metainfo, the manual pages and the bash completion, a generation by the installed tebrio-batch started from
 # another folder, and the installed window program started through its link.
 #
 #   tests/install/check-installed.sh PREFIX
@@ -76,6 +76,24 @@ grep -q '<launchable type="desktop-id">tebrio.desktop</launchable>' "$metainfo" 
 if command -v appstreamcli >/dev/null; then
   check "appstreamcli accepts the metainfo" quietly appstreamcli validate --no-net "$metainfo"
 fi
+
+# The manual pages as man finds them in PREFIX, rendered without a complaint from groff.
+for page in tebrio tebrio-batch; do
+  file="$prefix/share/man/man1/$page.1.gz"
+  check "the manual page $page(1) is installed" test -s "$file"
+  found=$(MANPATH="$prefix/share/man" man -w "$page") || fail "man $page finds no page"
+  [ "$found" = "$file" ] || fail "man $page finds $found, not $file"
+  complaints=$(MANPATH="$prefix/share/man" MANWIDTH=80 man --warnings "$page" 2>&1 >/dev/null)
+  [ -z "$complaints" ] || fail "man $page complains: $complaints"
+done
+manual=$(MANPATH="$prefix/share/man" MANWIDTH=80 man tebrio-batch 2>/dev/null)
+for words in 'tebrio-batch [OPTION...] [--] DATABASE OUTPUT.pdf' '--skip-bad-rows' 'EXIT STATUS'; do
+  grep -qF -- "$words" <<<"$manual" || fail "man tebrio-batch does not show '$words'"
+done
+
+# The completion where bash-completion looks for it.
+check "the bash completion is installed" test -s "$prefix/share/bash-completion/completions/tebrio-batch"
+check "bash completes tebrio-batch from the installed file" quietly "$here/../cli/check-completion.sh" "$prefix/share"
 
 # A generation by the installed tebrio-batch, started from an unrelated folder with paths
 # relative to it: the cards can only carry Galician words when the catalogue was found
