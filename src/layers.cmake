@@ -35,5 +35,5 @@ set(TEBRIO_LAYER_window_program_PATHS tebrio.cpp)
 set(TEBRIO_LAYER_window_program_USES main_window wxp domain resources platform)
 
 # The same generation without a window: nothing of the window's toolkit.
-set(TEBRIO_LAYER_batch_program_PATHS tebrio_batch.cpp)
+set(TEBRIO_LAYER_batch_program_PATHS tebrio_batch.cpp batch_options.h batch_options.cpp)
 set(TEBRIO_LAYER_batch_program_USES domain resources platform)

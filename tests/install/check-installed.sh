@@ -90,6 +90,11 @@ manual=$(MANPATH="$prefix/share/man" MANWIDTH=80 man tebrio-batch 2>/dev/null)
 for words in 'tebrio-batch [OPTION...] [--] DATABASE OUTPUT.pdf' '--skip-bad-rows' 'EXIT STATUS'; do
   grep -qF -- "$words" <<<"$manual" || fail "man tebrio-batch does not show '$words'"
 done
+# The version tebrio-batch names is the upstream part of the package's version.
+package_version=$(dpkg-parsechangelog -l "$here/../../packaging/debian/changelog" -S Version)
+said=$("$prefix/bin/tebrio-batch" --version) || fail "tebrio-batch --version failed"
+[ "${said%%$'\n'*}" = "tebrio-batch ${package_version%-*}" ] ||
+  fail "tebrio-batch --version says '${said%%$'\n'*}', the changelog has $package_version"
 
 # The completion where bash-completion looks for it.
 check "the bash completion is installed" test -s "$prefix/share/bash-completion/completions/tebrio-batch"

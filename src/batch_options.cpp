@@ -1,0 +1,157 @@
+#include "batch_options.h"
+
+#include <charconv>
+#include <optional>
+#include <system_error>
+
+#include "platform/translate.h"
+
+#ifndef TEBRIO_VERSION
+#error "the build names the version in TEBRIO_VERSION"
+#endif
+
+namespace tebrio {
+namespace {
+
+struct NumberOption {
+    std::string_view name;
+    int BatchOptions::*target;
+    int low;
+    int high;
+};
+
+constexpr NumberOption kNumberOptions[] = {
+    {"--from", &BatchOptions::from_event, 0, 999},
+    {"--to", &BatchOptions::to_event, 0, 999},
+    {"--phase", &BatchOptions::phase, 0, 2},
+    {"--sort", &BatchOptions::sort_order, 0, 1},
+};
+
+[[noreturn]] void refuse(const std::string& reason) {
+    throw UsageError("tebrio-batch: " + reason + "\n" +
+                     tr("Try \"tebrio-batch --help\" for the options."));
+}
+
+// Whole decimal numbers only: no sign, blank or base prefix, nothing after the digits.
+std::optional<int> whole_number(std::string_view text, int low, int high) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') {
+        return std::nullopt;
+    }
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size() || number < low || number > high) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+const NumberOption* number_option(std::string_view name) {
+    for (const NumberOption& option : kNumberOptions) {
+        if (option.name == name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+BatchOptions parse_batch_options(std::span<const std::string_view> arguments) {
+    BatchOptions options;
+    int paths = 0;
+    bool options_ended = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        const bool is_option = !options_ended && argument.size() > 1 && argument.front() == '-';
+        if (!is_option) {
+            if (paths == 2) {
+                refuse(format_translated("one path too many: \"{}\"", argument));
+            }
+            (paths++ == 0 ? options.database : options.output) = std::string(argument);
+            continue;
+        }
+        if (argument == "--") {
+            options_ended = true;
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string_view name = argument.substr(0, equals);
+        const std::optional<std::string_view> attached =
+            equals == std::string_view::npos
+                ? std::nullopt
+                : std::optional<std::string_view>(argument.substr(equals + 1));
+
+        if (name == "--help" || name == "-h" || name == "--version" || name == "--skip-bad-rows") {
+            if (attached) {
+                refuse(format_translated("option {} takes no value", name));
+            }
+            if (name == "--skip-bad-rows") {
+                options.skip_bad_rows = true;
+                continue;
+            }
+            options.request =
+                name == "--version" ? BatchOptions::Request::version : BatchOptions::Request::help;
+            return options;
+        }
+
+        const NumberOption* const option = number_option(name);
+        if (option == nullptr) {
+            refuse(argument.starts_with("--")
+                       ? format_translated("unknown option {}", argument)
+                       : format_translated("unknown option {0} (a path that begins with \"-\" "
+                                           "goes after \"--\", as in: -- {0})",
+                                           argument));
+        }
+        if (!attached && i + 1 == arguments.size()) {
+            refuse(format_translated("option {} needs a value", name));
+        }
+        const std::string_view value = attached ? *attached : arguments[++i];
+        const std::optional<int> number = whole_number(value, option->low, option->high);
+        if (!number) {
+            refuse(format_translated("{0} takes a whole number from {1} to {2}, not \"{3}\"", name,
+                                     option->low, option->high, value));
+        }
+        options.*(option->target) = *number;
+    }
+    if (paths < 2) {
+        refuse(paths == 0 ? tr("the database and the PDF to write are missing")
+                          : tr("the PDF to write is missing"));
+    }
+    return options;
+}
+
+std::string batch_usage() {
+    return tr(
+        "Usage: tebrio-batch [OPTION...] [--] DATABASE OUTPUT.pdf\n"
+        "\n"
+        "Writes the referee's tokens of the championship database DATABASE (.mdb) into\n"
+        "OUTPUT.pdf, four cards on every A4 sheet: the generation of the window's button.\n"
+        "\n"
+        "Options:\n"
+        "  --from N         the first event to print, 0 to 999 (default 0)\n"
+        "  --to N           the last event to print, 0 to 999 (default 99)\n"
+        "  --phase N        0 every phase, 1 the finals, 2 the preliminaries (default 0)\n"
+        "  --sort N         0 by lane, 1 by event (default 0)\n"
+        "  --skip-bad-rows  leave out the cards of rows that cannot be read, print the\n"
+        "                   others and name the rows left out (exit status 3)\n"
+        "  -h, --help       print this help and exit\n"
+        "  --version        print the version and exit\n"
+        "  --               end the options: every later argument is a path\n"
+        "A value follows its option as the next argument or after \"=\" (--from=5).\n"
+        "\n"
+        "Exit status:\n"
+        "  0  the PDF was written with every selected card\n"
+        "  1  the generation failed; no PDF was written\n"
+        "  2  the command line is wrong\n"
+        "  3  the PDF was written, but --skip-bad-rows left cards out\n"
+        "\n"
+        "Example: the finals of events 1 and 2, by lane:\n"
+        "  tebrio-batch meet.mdb finals.pdf --from 1 --to 2 --phase 1\n");
+}
+
+std::string batch_version() {
+    return std::string("tebrio-batch " TEBRIO_VERSION "\n") +
+           "Copyright (C) 2017-2026 The Tebrio developers" + "\n";
+}
+
+}  // namespace tebrio

@@ -1,0 +1,44 @@
+#pragma once
+// tebrio-batch's command line: the two paths, the window's four choices, --skip-bad-rows,
+// and the requests for help and the version. Kept apart from the program so that every
+// form of the command line can be tried without running a generation.
+
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tebrio {
+
+struct BatchOptions {
+    enum class Request { generate, help, version };
+
+    Request request = Request::generate;
+    std::string database;
+    std::string output;
+    // The window's ranges and starting values.
+    int from_event = 0;
+    int to_event = 99;
+    int phase = 0;
+    int sort_order = 0;
+    bool skip_bad_rows = false;
+};
+
+// A command line that cannot run. The message names the argument at fault and points to
+// --help; it is already translated.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the arguments after the program's name. Options may stand before, between or after
+// the paths; "--" ends them. The first --help or --version wins over everything after it.
+BatchOptions parse_batch_options(std::span<const std::string_view> arguments);
+
+// The text of --help: usage, every option, the exit statuses and an example.
+std::string batch_usage();
+
+// The text of --version.
+std::string batch_version();
+
+}  // namespace tebrio
