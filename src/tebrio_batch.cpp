@@ -5,11 +5,13 @@
 //   tebrio-batch [OPTION...] [--] DATABASE OUTPUT.pdf      (tebrio-batch --help for the options)
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <wx/init.h>
@@ -37,12 +39,17 @@ std::string absolute(const std::string& path, const std::string& start_folder) {
     return start_folder + tebrio::kPathSeparator + path;
 }
 
-// Help and version go to standard output; a reader that went away is a failure too.
+// Help and version go to standard output; a full disk or a reader that went away is a
+// failure too, said on standard error.
 int print_to_standard_output(const std::string& text) {
-    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) == EOF) {
-        return 1;
+    if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) != EOF) {
+        return 0;
     }
-    return 0;
+    const int error = errno;
+    print(tebrio::format_translated("tebrio-batch: cannot write to standard output: {}",
+                                    std::generic_category().message(error)) +
+          "\n");
+    return 1;
 }
 
 }  // namespace

@@ -59,6 +59,17 @@ TEST(BatchCommand, HelpAndVersionAnswerOnStandardOutput) {
     EXPECT_THAT(version.out, ::testing::MatchesRegex("tebrio-batch [0-9]+\\.[0-9]+\\.[0-9]+\n.*"));
 }
 
+TEST(BatchCommand, HelpThatCannotBeWrittenIsAFailureSaidOnStandardError) {
+    for (const char* request : {"--help", "--version"}) {
+        SCOPED_TRACE(request);
+        const CommandResult full = run_batch({request}, "exec \"$@\" >/dev/full");
+        EXPECT_EQ(full.exit_status, 1);
+        EXPECT_EQ(full.err,
+                  "tebrio-batch: non se pode escribir na saída estándar: No space left on "
+                  "device\n");
+    }
+}
+
 TEST(BatchCommand, AWrongCommandLineEndsWithStatus2BeforeAnythingIsTouched) {
     TempFolder folder;
     good_championship().write(folder / "meet.mdb");

@@ -77,16 +77,22 @@ if command -v appstreamcli >/dev/null; then
   check "appstreamcli accepts the metainfo" quietly appstreamcli validate --no-net "$metainfo"
 fi
 
-# The manual pages as man finds them in PREFIX, rendered without a complaint from groff.
+# The manual pages as man finds them, rendered without a complaint from groff: in /usr
+# through man's own search path, as a user types `man tebrio-batch`; elsewhere in PREFIX.
+if [ "$prefix" = /usr ]; then
+  man_in_prefix=(env -u MANPATH MANWIDTH=80 man)
+else
+  man_in_prefix=(env MANPATH="$prefix/share/man" MANWIDTH=80 man)
+fi
 for page in tebrio tebrio-batch; do
   file="$prefix/share/man/man1/$page.1.gz"
   check "the manual page $page(1) is installed" test -s "$file"
-  found=$(MANPATH="$prefix/share/man" man -w "$page") || fail "man $page finds no page"
+  found=$("${man_in_prefix[@]}" -w "$page") || fail "man $page finds no page"
   [ "$found" = "$file" ] || fail "man $page finds $found, not $file"
-  complaints=$(MANPATH="$prefix/share/man" MANWIDTH=80 man --warnings "$page" 2>&1 >/dev/null)
+  complaints=$("${man_in_prefix[@]}" --warnings "$page" 2>&1 >/dev/null)
   [ -z "$complaints" ] || fail "man $page complains: $complaints"
 done
-manual=$(MANPATH="$prefix/share/man" MANWIDTH=80 man tebrio-batch 2>/dev/null)
+manual=$("${man_in_prefix[@]}" tebrio-batch 2>/dev/null)
 for words in 'tebrio-batch [OPTION...] [--] DATABASE OUTPUT.pdf' '--skip-bad-rows' 'EXIT STATUS'; do
   grep -qF -- "$words" <<<"$manual" || fail "man tebrio-batch does not show '$words'"
 done
