@@ -7,12 +7,14 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config gettext clang-format
   # libraries
-  libwxgtk3.2-dev libcairo2-dev libfreetype-dev libfmt-dev libpng-dev
+  libwxgtk3.2-dev libharfbuzz-dev libfmt-dev zlib1g-dev
   # run time: the database reader and the report font
   mdbtools fonts-open-sans
-  # tests: PDF read-back, a virtual display, the desktop session bus
-  libgtest-dev libgmock-dev googletest poppler-utils libpoppler-cpp-dev zlib1g-dev
+  # tests: PDF read-back and strict checkers, a virtual display, the desktop session bus
+  libgtest-dev libgmock-dev googletest poppler-utils libpoppler-cpp-dev qpdf ghostscript libpng-dev
   xvfb xauth dbus dbus-x11 at-spi2-core xdotool
+  # the image generator in tools/ (not part of the programs)
+  libcairo2-dev
   # install test and Debian package: launcher and metainfo checks, library dependencies
   # (CPack finds the binaries with file);
   # the manual pages (scdoc, read back with man), the package check, the bash completion;

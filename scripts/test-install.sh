@@ -48,7 +48,7 @@ debs=("$work"/package/tebrio_*.deb)
 deb=${debs[0]}
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
-for needed in mdbtools 'libwxbase3\.2-[0-9]+' 'libwxgtk3\.2-[0-9]+' libcairo2; do
+for needed in mdbtools 'libwxbase3\.2-[0-9]+' 'libwxgtk3\.2-[0-9]+' libharfbuzz-subset0 zlib1g; do
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || {
     echo "FAIL: the package does not depend on $needed" >&2
     exit 1

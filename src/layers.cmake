@@ -5,7 +5,8 @@
 # holds a file names its layer. Every list of uses is complete: nothing comes in through a
 # layer in between that is not named here as well.
 
-set(TEBRIO_LAYERS platform resources domain wxp main_window window_program batch_program)
+set(TEBRIO_LAYERS platform resources domain wxp main_window window_program batch_program
+  build_tools)
 
 # Our stand-ins for platform interfaces: PDF writer, child processes, catalogue, UTF-8,
 # ADO, column values. Knows no tokens.
@@ -37,3 +38,8 @@ set(TEBRIO_LAYER_window_program_USES main_window wxp domain resources platform)
 # The same generation without a window: nothing of the window's toolkit.
 set(TEBRIO_LAYER_batch_program_PATHS tebrio_batch.cpp batch_options.h batch_options.cpp)
 set(TEBRIO_LAYER_batch_program_USES domain resources platform)
+
+# What the build runs to make sources (the logo's image stream): the PDF writer's PNG
+# decoder and compressor, built for the build machine.
+set(TEBRIO_LAYER_build_tools_PATHS build_tools)
+set(TEBRIO_LAYER_build_tools_USES platform)

@@ -1,10 +1,12 @@
 #include "pdf_probe.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -77,7 +79,7 @@ std::string unescape_xml(std::string text) {
     return text;
 }
 
-// ---- a reader of the PDF objects that cairo writes --------------------------------------
+// ---- a reader of PDF objects, after qpdf has unpacked the file ---------------------------
 
 struct Value {
     enum Kind { Null, Number, Name, String, Array, Dict, Ref, Keyword } kind = Null;
@@ -266,9 +268,20 @@ std::string inflate(std::string_view data) {
 
 class PdfFile {
   public:
+    // qpdf rewrites the file with plain objects, a classic cross-reference table and
+    // inflated streams, which is all this reader knows; it fails on any warning, so every
+    // file read here has passed a strict checker too.
     explicit PdfFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
+        static int count = 0;
+        const std::filesystem::path plain =
+            std::filesystem::temp_directory_path() /
+            ("tebrio-probe-" + std::to_string(getpid()) + "-" + std::to_string(++count) + ".pdf");
+        run_command("qpdf --qdf --object-streams=disable " + quoted(path) + " " +
+                    quoted(plain.string()));
+        std::ifstream in(plain, std::ios::binary);
         bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        in.close();
+        std::filesystem::remove(plain);
         const std::size_t start = bytes_.rfind("startxref");
         if (start == std::string::npos) {
             throw std::runtime_error("no startxref in " + path);
@@ -410,6 +423,10 @@ class ContentReader {
                 state.r = number(0);
                 state.g = number(1);
                 state.b = number(2);
+            } else if (op == "G") {
+                state.r = state.g = state.b = number(0);
+            } else if (op == "g") {
+                state.fr = state.fg = state.fb = number(0);
             } else if (op == "rg") {
                 state.fr = number(0);
                 state.fg = number(1);
@@ -623,7 +640,12 @@ std::vector<PageGraphics> graphics_of(const std::string& pdf) {
         const Value& page = file.object(number);
         PageGraphics graphics;
         ContentReader reader(file, graphics);
-        const Value& resources = file.resolve(*page.get("Resources"));
+        // Resources may be inherited from the page tree.
+        const Value* own = &page;
+        while (!own->get("Resources") && own->get("Parent")) {
+            own = &file.resolve(*own->get("Parent"));
+        }
+        const Value& resources = file.resolve(*own->get("Resources"));
         const Value& contents = *page.get("Contents");
         std::vector<int> streams;
         if (contents.kind == Value::Ref && file.object(contents.ref).kind == Value::Array) {

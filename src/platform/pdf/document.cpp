@@ -16,8 +16,8 @@ Document::Document(PageGeometry geometry) : geometry_(geometry) {}
 
 Document::~Document() = default;
 
-void Document::register_face(const std::string& name, const std::string& path) {
-    auto font = std::make_shared<FontFile>(path);
+void Document::register_face(const std::string& name, const std::string& path, unsigned index) {
+    auto font = std::make_shared<FontFile>(path, index);
     const auto known = face_ids_.find(name);
     if (known != face_ids_.end()) {
         faces_[known->second] = std::move(font);
@@ -124,7 +124,7 @@ void Document::write(const std::string& path, const PageBegin& page_begin) const
         });
         renderer.finish();
     } catch (const Error& error) {
-        // cairo only knows that writing failed; the file knows why.
+        // The renderer only knows that writing failed; the file knows why.
         throw Error(file.failure(file.write_error().empty() ? error.what() : file.write_error()));
     }
     file.commit();

@@ -24,9 +24,15 @@ class Document {
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    // Reads the TrueType file now and registers it under `name`, replacing a face of that
-    // name. The first face registered sets the cell texts. Throws pdf::Error naming the path.
-    void register_face(const std::string& name, const std::string& path);
+    // Reads the TrueType file now (`index` picks a face of a collection) and registers it
+    // under `name`, replacing a face of that name. Faces are numbered (FaceId, the TextOp's
+    // `face`) in the order of their first registration; the first one sets the cell texts.
+    // Throws pdf::Error naming the path.
+    void register_face(const std::string& name, const std::string& path, unsigned index = 0);
+    // The number of a registered face, as TextOp::face holds it.
+    FaceId face_id(const std::string& name) const { return face_ids_.at(name); }
+    // The document's faces by FaceId.
+    const std::vector<std::shared_ptr<FontFile>>& faces() const { return faces_; }
     bool has_face(const std::string& name) const;
 
     // Throws std::invalid_argument when the widths or heights do not fit the table's shape.

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/pdf/image.h"
 #include "platform/pdf/table.h"
 
 namespace tebrio::pdf {
@@ -34,10 +35,12 @@ struct LineOp {
     bool operator==(const LineOp&) const = default;
 };
 
-// A PNG image drawn into a box. The same bytes object stands for the same picture, so a
-// renderer decodes it once however often it is drawn.
+// A picture drawn into a box: either ready to embed, or PNG bytes that the renderer
+// decodes. The same object stands for the same picture, so the file holds it once however
+// often it is drawn.
 struct ImageOp {
-    std::shared_ptr<const std::string> png;
+    std::shared_ptr<const Image> image;
+    std::shared_ptr<const std::string> png;      // when `image` is empty
     double x = 0, y = 0, width = 0, height = 0;  // lower-left corner and size of the box
     bool operator==(const ImageOp&) const = default;
 };

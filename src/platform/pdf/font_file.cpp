@@ -1,11 +1,8 @@
 #include "platform/pdf/font_file.h"
 
-#include <cairo-ft.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
-#include FT_TRUETYPE_TABLES_H
-#include FT_TRUETYPE_TAGS_H
+#include <hb-ot.h>
+#include <hb-subset.h>
+#include <hb.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -19,27 +16,22 @@
 
 namespace tebrio::pdf {
 
-// One FreeType face over the font's bytes, with the library it lives in.
-struct FontFile::FreeTypeFace {
-    std::shared_ptr<const std::string> bytes;
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
+struct FontFile::HarfBuzz {
+    std::string bytes;
+    hb_blob_t* blob = nullptr;
+    hb_face_t* face = nullptr;
+    hb_font_t* font = nullptr;
 
-    ~FreeTypeFace() {
-        if (face) {
-            FT_Done_Face(face);
-        }
-        if (library) {
-            FT_Done_FreeType(library);
-        }
+    ~HarfBuzz() {
+        hb_font_destroy(font);
+        hb_face_destroy(face);
+        hb_blob_destroy(blob);
     }
 };
 
 namespace {
 
-const cairo_user_data_key_t kFreeTypeFaceKey{};
-
-std::shared_ptr<const std::string> read_file(const std::string& path) {
+std::string read_file(const std::string& path) {
     const auto failure = [&path](const std::string& reason) {
         return Error(format_translated("Cannot read the font file \"{}\": {}", path, reason));
     };
@@ -57,36 +49,52 @@ std::shared_ptr<const std::string> read_file(const std::string& path) {
         const int code = errno;
         throw failure(code ? std::generic_category().message(code) : tr("it cannot be opened"));
     }
-    auto bytes = std::make_shared<std::string>(std::istreambuf_iterator<char>(in),
-                                               std::istreambuf_iterator<char>());
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) {
         throw failure(tr("reading it failed"));
     }
     return bytes;
 }
 
-std::unique_ptr<FontFile::FreeTypeFace> open_face(std::shared_ptr<const std::string> bytes,
-                                                  const std::string& path) {
-    auto face = std::make_unique<FontFile::FreeTypeFace>();
-    face->bytes = std::move(bytes);
-    if (FT_Init_FreeType(&face->library) != 0) {
-        face->library = nullptr;
-        throw Error(format_translated("Cannot read the font file \"{}\": {}", path,
-                                      tr("FreeType cannot start")));
+unsigned table_length(hb_face_t* face, hb_tag_t tag) {
+    hb_blob_t* table = hb_face_reference_table(face, tag);
+    const unsigned length = hb_blob_get_length(table);
+    hb_blob_destroy(table);
+    return length;
+}
+
+// The font's bounding box from its head table: four signed 16-bit numbers at byte 36.
+std::array<int, 4> bounding_box(hb_face_t* face) {
+    std::array<int, 4> box{};
+    hb_blob_t* head = hb_face_reference_table(face, HB_TAG('h', 'e', 'a', 'd'));
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(head, &length);
+    if (length >= 44) {
+        for (int i = 0; i < 4; ++i) {
+            const auto hi = static_cast<unsigned char>(data[36 + 2 * i]);
+            const auto lo = static_cast<unsigned char>(data[37 + 2 * i]);
+            box[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(hi << 8 | lo));
+        }
     }
-    const std::string not_truetype =
-        format_translated("The font file \"{}\" is not a TrueType font", path);
-    if (FT_New_Memory_Face(face->library, reinterpret_cast<const FT_Byte*>(face->bytes->data()),
-                           static_cast<FT_Long>(face->bytes->size()), 0, &face->face) != 0) {
-        face->face = nullptr;
-        throw Error(not_truetype);
+    hb_blob_destroy(head);
+    return box;
+}
+
+// A PDF name may hold only regular characters; anything else leaves the face's own name.
+std::string name_of(hb_face_t* face) {
+    char text[128];
+    unsigned size = sizeof text;
+    hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &size, text);
+    std::string name;
+    for (unsigned i = 0; i < size; ++i) {
+        const char c = text[i];
+        const bool regular = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                             (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+        if (regular) {
+            name += c;
+        }
     }
-    FT_ULong glyf_length = 0;
-    if (!FT_IS_SFNT(face->face) || face->face->units_per_EM == 0 ||
-        FT_Load_Sfnt_Table(face->face, TTAG_glyf, 0, nullptr, &glyf_length) != 0) {
-        throw Error(not_truetype);
-    }
-    return face;
+    return name.empty() ? "Font" : name;
 }
 
 // Text that is not valid UTF-8 still prints: each stray byte becomes U+FFFD.
@@ -128,41 +136,60 @@ void for_each_code_point(std::string_view text, Each&& each) {
     }
 }
 
+bool is_control(char32_t code) {
+    return code < 0x20 || code == 0x7F;
+}
+
 }  // namespace
 
-FontFile::FontFile(const std::string& path) {
-    const std::shared_ptr<const std::string> bytes = read_file(path);
-    metrics_ = open_face(bytes, path);
-    std::unique_ptr<FreeTypeFace> drawn = open_face(bytes, path);
-
-    // cairo may keep its face beyond our handle (its font caches); the FreeType face goes
-    // with it when cairo lets it go.
-    FontFacePtr face(cairo_ft_font_face_create_for_ft_face(drawn->face, 0));
-    if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS) {
-        throw Error(format_translated("The font file \"{}\" cannot be used: {}", path,
-                                      cairo_status_to_string(cairo_font_face_status(face.get()))));
+FontFile::FontFile(const std::string& path, unsigned index)
+    : path_(path), hb_(std::make_unique<HarfBuzz>()) {
+    hb_->bytes = read_file(path);
+    const std::string not_truetype =
+        format_translated("The font file \"{}\" is not a TrueType font", path);
+    // The bytes stay ours and unchanged for the face's life.
+    hb_->blob = hb_blob_create(hb_->bytes.data(), static_cast<unsigned>(hb_->bytes.size()),
+                               HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    if (index >= hb_face_count(hb_->blob)) {
+        throw Error(not_truetype);
     }
-    if (cairo_font_face_set_user_data(face.get(), &kFreeTypeFaceKey, drawn.get(), [](void* p) {
-            delete static_cast<FreeTypeFace*>(p);
-        }) != CAIRO_STATUS_SUCCESS) {
-        throw Error(format_translated("The font file \"{}\" cannot be used: {}", path,
-                                      tr("out of memory")));
+    hb_->face = hb_face_create(hb_->blob, index);
+    if (hb_face_get_glyph_count(hb_->face) == 0 ||
+        table_length(hb_->face, HB_TAG('h', 'e', 'a', 'd')) < 54 ||
+        table_length(hb_->face, HB_TAG('g', 'l', 'y', 'f')) == 0 ||
+        table_length(hb_->face, HB_TAG('c', 'm', 'a', 'p')) == 0) {
+        throw Error(not_truetype);
     }
-    drawn.release();
-    cairo_face_ = std::move(face);
+    hb_->font = hb_font_create(hb_->face);
+    const int upem = static_cast<int>(hb_face_get_upem(hb_->face));
+    hb_font_set_scale(hb_->font, upem, upem);
+    metrics_.units_per_em = upem;
+    const auto position = [&](hb_ot_metrics_tag_t tag) {
+        hb_position_t value = 0;
+        hb_ot_metrics_get_position(hb_->font, tag, &value);
+        return static_cast<double>(value) / upem;
+    };
+    metrics_.ascender = position(HB_OT_METRICS_TAG_HORIZONTAL_ASCENDER);
+    metrics_.descender = position(HB_OT_METRICS_TAG_HORIZONTAL_DESCENDER);
+    metrics_.cap_height = position(HB_OT_METRICS_TAG_CAP_HEIGHT);
+    if (metrics_.cap_height == 0) {
+        metrics_.cap_height = metrics_.ascender;
+    }
+    metrics_.bbox = bounding_box(hb_->face);
+    metrics_.italic_angle = hb_style_get_value(hb_->font, HB_STYLE_TAG_SLANT_ANGLE);
+    postscript_name_ = name_of(hb_->face);
 }
 
 FontFile::~FontFile() = default;
 
-const FontFile::Glyph& FontFile::glyph(char32_t code_point) {
+FontFile::Glyph& FontFile::glyph(char32_t code_point) {
     const auto look_up = [this](char32_t code) {
         Glyph found;
-        found.index = FT_Get_Char_Index(metrics_->face, code);
-        FT_Fixed advance = 0;
-        if (FT_Get_Advance(metrics_->face, static_cast<FT_UInt>(found.index), FT_LOAD_NO_SCALE,
-                           &advance) == 0) {
-            found.advance = static_cast<double>(advance) / metrics_->face->units_per_EM;
-        }
+        hb_codepoint_t index = 0;
+        hb_font_get_nominal_glyph(hb_->font, code, &index);
+        found.index = static_cast<std::uint16_t>(index);
+        found.advance = static_cast<double>(hb_font_get_glyph_h_advance(hb_->font, index)) /
+                        metrics_.units_per_em;
         return found;
     };
     if (code_point < ascii_.size()) {
@@ -182,25 +209,87 @@ const FontFile::Glyph& FontFile::glyph(char32_t code_point) {
 double FontFile::advance(std::string_view text) {
     double width = 0;
     for_each_code_point(text, [&](char32_t code) {
-        if (code >= 0x20 && code != 0x7F) {
+        if (!is_control(code)) {
             width += glyph(code).advance;
         }
     });
     return width;
 }
 
-void FontFile::append_glyphs(std::string_view text, double size, double x, double y,
-                             std::vector<cairo_glyph_t>& out) {
-    double pen = x;
+bool FontFile::lacks(char32_t code_point) {
+    return glyph(code_point).index == 0;
+}
+
+void FontFile::append_codes(std::string_view text, std::string& out) {
     for_each_code_point(text, [&](char32_t code) {
         // Control characters have no picture; leaving them out beats a box.
-        if (code < 0x20 || code == 0x7F) {
+        if (is_control(code)) {
             return;
         }
-        const Glyph& g = glyph(code);
-        out.push_back({g.index, pen, y});
-        pen += g.advance * size;
+        Glyph& g = glyph(code);
+        if (g.code < 0) {
+            if (codes_.size() > 0xFFFF) {
+                throw Error(format_translated(
+                    "the texts hold more than 65,536 different characters of the font \"{}\"",
+                    path_));
+            }
+            g.code = static_cast<std::int32_t>(codes_.size());
+            codes_.push_back({g.index, code, g.advance});
+        }
+        out += static_cast<char>(g.code >> 8);
+        out += static_cast<char>(g.code & 0xFF);
     });
+}
+
+void FontFile::forget_codes() {
+    codes_.clear();
+    for (Glyph& g : ascii_) {
+        g.code = -1;
+    }
+    for (auto& [character, g] : others_) {
+        g.code = -1;
+    }
+}
+
+std::string FontFile::subset() const {
+    hb_subset_input_t* input = hb_subset_input_create_or_fail();
+    if (!input) {
+        throw Error(
+            format_translated("Cannot embed the font \"{}\": {}", path_, tr("out of memory")));
+    }
+    hb_set_t* glyphs = hb_subset_input_glyph_set(input);
+    hb_set_t* characters = hb_subset_input_unicode_set(input);
+    hb_set_add(glyphs, 0);
+    for (const Code& code : codes_) {
+        hb_set_add(glyphs, code.glyph);
+        hb_set_add(characters, code.character);
+    }
+    // Shaping and layout tables serve nothing in a PDF, which places every glyph itself.
+    hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+    for (const hb_tag_t tag :
+         {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
+          HB_TAG('B', 'A', 'S', 'E'), HB_TAG('J', 'S', 'T', 'F'), HB_TAG('k', 'e', 'r', 'n'),
+          HB_TAG('D', 'S', 'I', 'G'), HB_TAG('m', 'o', 'r', 'x')}) {
+        hb_set_add(dropped, tag);
+    }
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+    hb_face_t* subset = hb_subset_or_fail(hb_->face, input);
+    hb_subset_input_destroy(input);
+    if (!subset) {
+        throw Error(format_translated("Cannot embed the font \"{}\": {}", path_,
+                                      tr("it cannot be cut to its glyphs")));
+    }
+    hb_blob_t* blob = hb_face_reference_blob(subset);
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(blob, &length);
+    std::string bytes(data, length);
+    hb_blob_destroy(blob);
+    hb_face_destroy(subset);
+    if (bytes.empty()) {
+        throw Error(format_translated("Cannot embed the font \"{}\": {}", path_,
+                                      tr("it cannot be cut to its glyphs")));
+    }
+    return bytes;
 }
 
 }  // namespace tebrio::pdf

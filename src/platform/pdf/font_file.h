@@ -1,52 +1,80 @@
 #pragma once
-// A TrueType font read from its file: the cairo face that draws it, and the glyphs and
-// advance widths of texts set in it.
-
-#include <cairo.h>
+// A TrueType face read from its file: the advance widths of texts set in it, the codes that
+// a page's text strings carry for them, and the subset of the face that the file embeds.
+//
+// Codes are handed out per character in the order characters first appear, two bytes each,
+// so every character keeps a code of its own (two characters drawn with one glyph still
+// extract as themselves) and a page can be written before the document's last character is
+// known. The subset keeps the face's glyph numbers; a map from code to glyph goes beside it.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/pdf/cairo_handles.h"
-
 namespace tebrio::pdf {
 
 class FontFile {
   public:
-    // Reads the whole file now. Throws pdf::Error naming the path when the file cannot be
-    // read or is not a TrueType font.
-    explicit FontFile(const std::string& path);
+    // Reads the whole file now; `index` picks a face of a collection. Throws pdf::Error
+    // naming the path when the file cannot be read or holds no TrueType face there.
+    explicit FontFile(const std::string& path, unsigned index = 0);
     ~FontFile();
     FontFile(const FontFile&) = delete;
     FontFile& operator=(const FontFile&) = delete;
 
-    struct FreeTypeFace;  // one FreeType face and its library, opened over the file's bytes
-
-    cairo_font_face_t* cairo_face() const { return cairo_face_.get(); }
-
-    // The advance width of `text` at 1 point.
+    // The advance width of `text` at 1 point. Control characters take no room.
     double advance(std::string_view text);
-    // Appends the glyphs of `text` set at `size` from (x, y) in cairo's coordinates.
-    void append_glyphs(std::string_view text, double size, double x, double y,
-                       std::vector<cairo_glyph_t>& glyphs);
+    // Appends the two-byte codes of `text`'s characters. Control characters are left out;
+    // a byte that is not UTF-8 stands for U+FFFD. Throws pdf::Error when the face would need
+    // more than 65,536 codes.
+    void append_codes(std::string_view text, std::string& codes);
+    // True when the face has no glyph for the character (it would print as an empty box).
+    bool lacks(char32_t code_point);
+
+    struct Code {
+        std::uint16_t glyph = 0;
+        char32_t character = 0;
+        double advance = 0;  // at 1 point
+    };
+    // By code.
+    const std::vector<Code>& codes() const { return codes_; }
+    // Starts a new file: no code handed out yet.
+    void forget_codes();
+
+    struct Metrics {
+        int units_per_em = 1000;
+        double ascender = 0, descender = 0, cap_height = 0;  // in units of the em
+        std::array<int, 4> bbox{};                           // font units
+        double italic_angle = 0;
+    };
+    const Metrics& metrics() const { return metrics_; }
+    const std::string& postscript_name() const { return postscript_name_; }
+    const std::string& path() const { return path_; }
+
+    // The face cut down to the glyphs the codes use, glyph numbers kept. Throws pdf::Error.
+    std::string subset() const;
 
   private:
     struct Glyph {
-        unsigned long index = 0;
+        std::uint16_t index = 0;
         double advance = 0;  // at 1 point
+        std::int32_t code = -1;
     };
-    const Glyph& glyph(char32_t code_point);
+    Glyph& glyph(char32_t code_point);
 
-    // Metrics come from a face of our own: the one that cairo draws with is cairo's to size.
-    std::unique_ptr<FreeTypeFace> metrics_;
-    FontFacePtr cairo_face_;
+    struct HarfBuzz;
+    std::string path_;
+    std::unique_ptr<HarfBuzz> hb_;
+    Metrics metrics_;
+    std::string postscript_name_;
     std::array<Glyph, 128> ascii_{};
     std::array<bool, 128> ascii_known_{};
     std::unordered_map<char32_t, Glyph> others_;
+    std::vector<Code> codes_;
 };
 
 }  // namespace tebrio::pdf

@@ -51,7 +51,12 @@ void PageCanvas::line(double x0, double y0, double x1, double y1) {
 
 void PageCanvas::draw_png(std::shared_ptr<const std::string> png, double x, double y, double width,
                           double height) {
-    decoration_.ops.emplace_back(ImageOp{std::move(png), x, y, width, height});
+    decoration_.ops.emplace_back(ImageOp{nullptr, std::move(png), x, y, width, height});
+}
+
+void PageCanvas::draw_image(std::shared_ptr<const Image> image, double x, double y, double width,
+                            double height) {
+    decoration_.ops.emplace_back(ImageOp{std::move(image), nullptr, x, y, width, height});
 }
 
 }  // namespace tebrio::pdf

@@ -42,8 +42,11 @@ class PageCanvas {
     // Throws pdf::Error when no face of that name has been registered.
     void set_font(const std::string& face, double size);
     void line(double x0, double y0, double x1, double y1);
+    // The PNG is decoded when the page is written; a failure then names the file.
     void draw_png(std::shared_ptr<const std::string> png, double x, double y, double width,
                   double height);
+    void draw_image(std::shared_ptr<const Image> image, double x, double y, double width,
+                    double height);
 
     const Decoration& decoration() const { return decoration_; }
 

@@ -1,376 +1,294 @@
 #include "platform/pdf/pdf_renderer.h"
 
-#include <cairo-pdf.h>
-
 #include <algorithm>
-#include <cmath>
+#include <ctime>
 #include <string>
 
+#include "platform/pdf/content_stream.h"
 #include "platform/pdf/error.h"
-#include "platform/pdf/hash_mix.h"
+#include "platform/pdf/font_embedding.h"
+#include "platform/pdf/number_text.h"
 #include "platform/pdf/png_image.h"
-#include "platform/translate.h"
 
 namespace tebrio::pdf {
 namespace {
 
-// Each arrangement costs one form in the file. A flow whose pages repeat one another in many
-// different ways gets this many; its other pages paint the parts one by one.
-constexpr std::size_t kMaxArrangements = 64;
-
-// From this width on, a straight line is drawn as a filled rectangle (see draw_lines).
-constexpr double kFilledLineWidth = 0.25;
-
-bool same_place(const PlacedTable& a, const PlacedTable& b) {
-    return a.drawing == b.drawing && a.x == b.x && a.y == b.y;
+void append_reference(std::string& out, int object) {
+    append_integer(out, object);
+    out += " 0 R";
 }
 
-cairo_line_cap_t cairo_cap(LineCap cap) {
-    return cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT;
+// A text string of the document information: plain ASCII as it stands, anything else as
+// UTF-16 with its byte-order mark.
+void append_text_string(std::string& out, const std::string& text) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+    });
+    if (ascii) {
+        append_literal(out, text);
+        return;
+    }
+    std::u32string characters;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        char32_t c = extra == 3   ? lead & 0x07
+                     : extra == 2 ? lead & 0x0F
+                     : extra      ? lead & 0x1F
+                                  : lead;
+        for (int k = 1; k <= extra && i + k < text.size(); ++k) {
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        characters += c;
+        i += extra + 1;
+    }
+    std::string utf16 = "\xFE\xFF";
+    const auto unit = [&](unsigned u) {
+        utf16 += static_cast<char>(u >> 8);
+        utf16 += static_cast<char>(u & 0xFF);
+    };
+    for (const char32_t c : characters) {
+        if (c >= 0x10000) {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            unit(static_cast<unsigned>(c));
+        }
+    }
+    append_literal(out, utf16);
+}
+
+std::string creation_date() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    std::string date = "(D:";
+    const auto two = [&](int v) {
+        date += static_cast<char>('0' + v / 10);
+        date += static_cast<char>('0' + v % 10);
+    };
+    append_integer(date, utc.tm_year + 1900);
+    two(utc.tm_mon + 1);
+    two(utc.tm_mday);
+    two(utc.tm_hour);
+    two(utc.tm_min);
+    two(utc.tm_sec);
+    date += "Z)";
+    return date;
 }
 
 }  // namespace
 
-bool PdfRenderer::Arrangement::operator==(const Arrangement& o) const {
-    if (decoration != o.decoration || tables.size() != o.tables.size()) {
-        return false;
-    }
-    return std::equal(tables.begin(), tables.end(), o.tables.begin(), same_place);
-}
-
-std::size_t PdfRenderer::ArrangementHash::operator()(const Arrangement& a) const {
-    std::size_t seed = static_cast<std::size_t>(a.decoration);
-    for (const PlacedTable& placed : a.tables) {
-        hash_mix(seed, std::hash<const TableDrawing*>()(placed.drawing.get()));
-        hash_mix(seed, std::hash<double>()(placed.x));
-        hash_mix(seed, std::hash<double>()(placed.y));
-    }
-    return seed;
-}
-
 PdfRenderer::PdfRenderer(Sink sink, double page_width, double page_height,
                          const std::vector<std::shared_ptr<FontFile>>& faces)
-    : sink_(std::move(sink)),
+    : writer_(std::move(sink), deflater_),
       page_width_(page_width),
       page_height_(page_height),
       faces_(faces),
-      surface_(
-          cairo_pdf_surface_create_for_stream(&PdfRenderer::write, this, page_width, page_height)),
-      cr_(cairo_create(surface_.get())),
-      font_options_(cairo_font_options_create()) {
-    // Glyph positions are ours, from the font's unhinted advances; hinting has no place in
-    // a PDF.
-    cairo_font_options_set_hint_metrics(font_options_.get(), CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(font_options_.get(), CAIRO_HINT_STYLE_NONE);
-    check(tr_noop("starting the document"));
-}
-
-PdfRenderer::~PdfRenderer() {
-    // Whatever cairo still writes while being torn down after a failure goes nowhere.
-    sink_ = [](const unsigned char*, std::size_t) { return true; };
-    cr_.reset();
-    surface_.reset();
-}
-
-cairo_status_t PdfRenderer::write(void* closure, const unsigned char* data, unsigned int length) {
-    const PdfRenderer& self = *static_cast<const PdfRenderer*>(closure);
-    return self.sink_(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-}
-
-void PdfRenderer::check(const char* step) const {
-    cairo_status_t status = cairo_surface_status(surface_.get());
-    if (status == CAIRO_STATUS_SUCCESS && cr_) {
-        status = cairo_status(cr_.get());
-    }
-    if (status != CAIRO_STATUS_SUCCESS) {
-        throw Error(format_translated("{} failed: {}", tr(step), cairo_status_to_string(status)));
+      font_objects_(faces.size(), 0),
+      resources_(writer_.reserve()),
+      pages_(writer_.reserve()) {
+    for (const std::shared_ptr<FontFile>& face : faces_) {
+        face->forget_codes();
     }
 }
 
-SurfacePtr PdfRenderer::record(const std::function<void(cairo_t*)>& draw) const {
-    // Bounded, since cairo measures the ink of an unbounded drawing at every paint; bounded
-    // far beyond the page, since a text running past its table must not be cut off.
-    const cairo_rectangle_t extents{-page_width_, -page_height_, 3 * page_width_, 3 * page_height_};
-    SurfacePtr surface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
-    CairoPtr cr(cairo_create(surface.get()));
-    draw(cr.get());
-    cairo_status_t status = cairo_status(cr.get());
-    if (status == CAIRO_STATUS_SUCCESS) {
-        status = cairo_surface_status(surface.get());
-    }
-    if (status != CAIRO_STATUS_SUCCESS) {
-        throw Error(
-            format_translated("recording a drawing failed: {}", cairo_status_to_string(status)));
-    }
-    return surface;
+PdfRenderer::~PdfRenderer() = default;
+
+ContentStream PdfRenderer::content() {
+    return ContentStream([this](FaceId face, std::string_view text, std::string& codes) {
+        encode(face, text, codes);
+    });
 }
 
-void PdfRenderer::paint(cairo_surface_t* form, double x, double y) {
-    cairo_set_source_surface(cr_.get(), form, x, y);
-    cairo_paint(cr_.get());
-}
-
-cairo_surface_t* PdfRenderer::image(const std::shared_ptr<const std::string>& png) {
-    auto [at, inserted] = images_.try_emplace(png.get());
-    if (inserted) {
-        try {
-            at->second = {png, decode_png(*png)};
-        } catch (...) {
-            images_.erase(at);
-            throw;
-        }
-    }
-    return at->second.surface.get();
-}
-
-cairo_scaled_font_t* PdfRenderer::scaled_font(FaceId face, double size) {
-    ScaledFontPtr& font = scaled_fonts_[{face, size}];
-    if (!font) {
-        cairo_matrix_t font_matrix;
-        cairo_matrix_t identity;
-        cairo_matrix_init_scale(&font_matrix, size, size);
-        cairo_matrix_init_identity(&identity);
-        font.reset(cairo_scaled_font_create(faces_.at(face)->cairo_face(), &font_matrix, &identity,
-                                            font_options_.get()));
-        const cairo_status_t status = cairo_scaled_font_status(font.get());
-        if (status != CAIRO_STATUS_SUCCESS) {
-            font.reset();
-            throw Error(
-                format_translated("preparing the font failed: {}", cairo_status_to_string(status)));
-        }
-    }
-    return font.get();
-}
-
-// `base` is cairo's y of the drawing's origin: cairo's y runs down from the top.
-void PdfRenderer::draw_lines(cairo_t* cr, const std::vector<LineOp>& lines, double dx,
-                             double base) {
-    // Lines of one look go into one path. A line across or along the page that is wide
-    // enough to show as an area is that area filled: cairo measures a stroke's exact outline
-    // every time a page paints the form that holds it, a filled rectangle only by its corners.
-    // Hairlines stay strokes, which viewers never let vanish.
-    const LineOp* style = nullptr;
-    bool filling = false;
-    const auto finish = [&] {
-        if (style) {
-            filling ? cairo_fill(cr) : cairo_stroke(cr);
-        }
-    };
-    for (const LineOp& line : lines) {
-        const bool straight = line.x0 == line.x1 || line.y0 == line.y1;
-        const bool fill = straight && line.width >= kFilledLineWidth;
-        if (!style || line.width != style->width || !(line.colour == style->colour) ||
-            line.cap != style->cap || fill != filling) {
-            finish();
-            cairo_set_source_rgb(cr, line.colour.r, line.colour.g, line.colour.b);
-            cairo_set_line_width(cr, line.width);
-            cairo_set_line_cap(cr, cairo_cap(line.cap));
-            style = &line;
-            filling = fill;
-        }
-        const double x0 = dx + line.x0, y0 = base - line.y0;
-        const double x1 = dx + line.x1, y1 = base - line.y1;
-        if (!fill) {
-            cairo_move_to(cr, x0, y0);
-            cairo_line_to(cr, x1, y1);
-            continue;
-        }
-        const double half = line.width / 2;
-        const double end = line.cap == LineCap::Square ? half : 0;
-        if (y0 == y1) {
-            cairo_rectangle(cr, std::min(x0, x1) - end, y0 - half, std::abs(x1 - x0) + 2 * end,
-                            line.width);
-        } else {
-            cairo_rectangle(cr, x0 - half, std::min(y0, y1) - end, line.width,
-                            std::abs(y1 - y0) + 2 * end);
-        }
-    }
-    finish();
-}
-
-void PdfRenderer::add_texts(const std::vector<TextOp>& texts, double dx, double base) {
-    Run* run = nullptr;
-    for (const TextOp& text : texts) {
-        cairo_scaled_font_t* font = scaled_font(text.face, text.size);
-        if (!run || run->font != font) {
-            run = nullptr;
-            for (Run& open : runs_) {
-                if (open.font == font) {
-                    run = &open;
-                }
-            }
-            if (!run) {
-                run = &runs_.emplace_back(Run{font, {}});
-            }
-        }
-        faces_.at(text.face)->append_glyphs(text.text, text.size, dx + text.x, base - text.y,
-                                            run->glyphs);
+void PdfRenderer::encode(FaceId face, std::string_view text, std::string& codes) {
+    faces_.at(face)->append_codes(text, codes);
+    if (!codes.empty() && font_objects_[face] == 0) {
+        font_objects_[face] = writer_.reserve();
     }
 }
 
-void PdfRenderer::show_runs(cairo_t* cr) {
-    if (runs_.empty()) {
-        return;
+const PdfRenderer::Resource& PdfRenderer::image(const ImageOp& op) {
+    const void* key = op.image ? static_cast<const void*>(op.image.get()) : op.png.get();
+    auto known = images_.find(key);
+    if (known != images_.end()) {
+        return known->second.resource;
     }
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    for (const Run& run : runs_) {
-        if (!run.glyphs.empty()) {
-            cairo_set_scaled_font(cr, run.font);
-            cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
-        }
+    std::shared_ptr<const Image> picture = op.image;
+    if (!picture) {
+        picture = std::make_shared<const Image>(encode_png(op.png ? *op.png : std::string()));
     }
-    runs_.clear();
+    Resource resource{"I" + std::to_string(images_.size()), writer_.reserve()};
+    std::string entries = "/Type/XObject/Subtype/Image/Width ";
+    append_integer(entries, picture->width);
+    entries += "/Height ";
+    append_integer(entries, picture->height);
+    entries += "/ColorSpace/DeviceRGB/BitsPerComponent 8/Interpolate true/Filter/FlateDecode";
+    writer_.put_stream(resource.object, entries, picture->deflated_rgb);
+    xobjects_.push_back(resource);
+    std::shared_ptr<const void> keep =
+        op.image ? std::shared_ptr<const void>(op.image) : std::shared_ptr<const void>(op.png);
+    return images_.emplace(key, CachedImage{std::move(keep), resource}).first->second.resource;
 }
 
-void PdfRenderer::take_decoration(const Decoration& decoration) {
-    if (decoration.metadata && decoration.metadata != metadata_) {
-        const Metadata& m = *decoration.metadata;
-        cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_AUTHOR, m.author.c_str());
-        cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_SUBJECT,
-                                       m.subject.c_str());
-        cairo_pdf_surface_set_metadata(surface_.get(), CAIRO_PDF_METADATA_TITLE, m.title.c_str());
-        metadata_ = decoration.metadata;
-    }
-    if (decoration.ops != decoration_.ops) {
-        decoration_.ops = decoration.ops;
-        decoration_surface_.reset();
-        ++decoration_version_;
-    }
+void PdfRenderer::put_form(int object, const std::string& content) {
+    // Bounded far beyond the page, since a text running past its table must not be cut off.
+    std::string entries = "/Type/XObject/Subtype/Form/BBox[";
+    append_number(entries, -page_width_);
+    entries += ' ';
+    append_number(entries, -page_height_);
+    entries += ' ';
+    append_number(entries, 2 * page_width_);
+    entries += ' ';
+    append_number(entries, 2 * page_height_);
+    entries += "]/Resources ";
+    append_reference(entries, resources_);
+    entries += "/Filter/FlateDecode";
+    writer_.put_stream(object, entries, deflater_.compress(content));
 }
 
-void PdfRenderer::draw_decoration(cairo_t* cr) {
-    // Neighbouring lines go into one stroke.
+const PdfRenderer::Resource& PdfRenderer::form(const std::shared_ptr<const TableDrawing>& drawing) {
+    auto known = forms_.find(drawing.get());
+    if (known != forms_.end()) {
+        return known->second.resource;
+    }
+    ContentStream stream = content();
+    stream.lines(drawing->lines, 0, 0);
+    stream.texts(drawing->texts, 0, 0);
+    Resource resource{"X" + std::to_string(xobjects_.size()), writer_.reserve()};
+    put_form(resource.object, stream.bytes());
+    xobjects_.push_back(resource);
+    return forms_.emplace(drawing.get(), Form{drawing, resource}).first->second.resource;
+}
+
+const PdfRenderer::Resource& PdfRenderer::decoration_form(const Decoration& decoration) {
+    if (decoration_ && decoration.ops == decoration_ops_) {
+        return *decoration_;
+    }
+    ContentStream stream = content();
+    // Neighbouring lines go into one path.
     std::vector<LineOp> lines;
-    for (const CanvasOp& op : decoration_.ops) {
+    for (const CanvasOp& op : decoration.ops) {
         if (const LineOp* line = std::get_if<LineOp>(&op)) {
             lines.push_back(*line);
             continue;
         }
-        draw_lines(cr, lines, 0, page_height_);
+        stream.lines(lines, 0, 0);
         lines.clear();
         const ImageOp& box = std::get<ImageOp>(op);
-        cairo_surface_t* picture = image(box.png);
-        const int w = cairo_image_surface_get_width(picture);
-        const int h = cairo_image_surface_get_height(picture);
-        if (w <= 0 || h <= 0 || box.width <= 0 || box.height <= 0) {
-            continue;
+        const Resource& picture = image(box);
+        if (box.width > 0 && box.height > 0) {
+            stream.paint(picture.name, box.width, box.height, box.x, box.y);
         }
-        cairo_save(cr);
-        cairo_translate(cr, box.x, page_height_ - box.y - box.height);
-        cairo_scale(cr, box.width / w, box.height / h);
-        cairo_set_source_surface(cr, picture, 0, 0);
-        cairo_paint(cr);
-        cairo_restore(cr);
     }
-    draw_lines(cr, lines, 0, page_height_);
-}
-
-void PdfRenderer::paint_form(const PlacedTable& placed) {
-    const TableDrawing& drawing = *placed.drawing;
-    auto [at, inserted] = forms_.try_emplace(&drawing);
-    if (inserted) {
-        at->second.drawing = placed.drawing;
-        at->second.surface = record([&](cairo_t* form) {
-            draw_lines(form, drawing.lines, 0, drawing.height);
-            add_texts(drawing.texts, 0, drawing.height);
-            show_runs(form);
-        });
-    }
-    paint(at->second.surface.get(), placed.x, page_height_ - placed.y - drawing.height);
-}
-
-void PdfRenderer::paint_arrangement(const Arrangement& arrangement) {
-    if (decoration_.ops.empty() && arrangement.tables.empty()) {
-        return;
-    }
-    auto known = arrangements_.find(arrangement);
-    if (known == arrangements_.end() && arrangements_.size() < kMaxArrangements) {
-        SurfacePtr form = record([&](cairo_t* rec) {
-            draw_decoration(rec);
-            // All the tables' lines in page coordinates, so that lines of one look make one
-            // stroke.
-            std::vector<LineOp> lines;
-            for (const PlacedTable& placed : arrangement.tables) {
-                for (LineOp line : placed.drawing->lines) {
-                    line.x0 += placed.x;
-                    line.x1 += placed.x;
-                    line.y0 += placed.y;
-                    line.y1 += placed.y;
-                    lines.push_back(line);
-                }
-            }
-            draw_lines(rec, lines, 0, page_height_);
-            for (const PlacedTable& placed : arrangement.tables) {
-                add_texts(placed.drawing->texts, placed.x, page_height_ - placed.y);
-            }
-            show_runs(rec);
-        });
-        known = arrangements_.emplace(arrangement, std::move(form)).first;
-    }
-    if (known != arrangements_.end()) {
-        paint(known->second.get(), 0, 0);
-        return;
-    }
-    if (!decoration_.ops.empty()) {
-        if (!decoration_surface_) {
-            decoration_surface_ = record([this](cairo_t* cr) { draw_decoration(cr); });
-        }
-        paint(decoration_surface_.get(), 0, 0);
-    }
-    for (const PlacedTable& placed : arrangement.tables) {
-        paint_form(placed);
-    }
+    stream.lines(lines, 0, 0);
+    Resource resource{"X" + std::to_string(xobjects_.size()), writer_.reserve()};
+    put_form(resource.object, stream.bytes());
+    xobjects_.push_back(resource);
+    decoration_ops_ = decoration.ops;
+    decoration_ = resource;
+    return *decoration_;
 }
 
 void PdfRenderer::render_page(const Decoration& decoration, const Page& page) {
-    cairo_t* cr = cr_.get();
-    take_decoration(decoration);
-
-    // The repeated tables that stood at the same places on the page before join the
-    // decoration; the others are painted one by one.
-    Arrangement arrangement{decoration_version_, {}};
-    std::vector<PlacedTable> repeated;
-    std::vector<const PlacedTable*> moved;
-    for (const PlacedTable& placed : page.tables) {
-        if (!placed.repeated) {
-            continue;
-        }
-        repeated.push_back(placed);
-        const bool stayed =
-            std::any_of(previous_repeated_.begin(), previous_repeated_.end(),
-                        [&](const PlacedTable& before) { return same_place(before, placed); });
-        if (stayed) {
-            arrangement.tables.push_back(placed);
-        } else {
-            moved.push_back(&placed);
-        }
+    if (decoration.metadata) {
+        metadata_ = decoration.metadata;
     }
-    paint_arrangement(arrangement);
-    for (const PlacedTable* placed : moved) {
-        paint_form(*placed);
+    ContentStream stream = content();
+    if (!decoration.ops.empty()) {
+        stream.paint(decoration_form(decoration).name, 1, 1, 0, 0);
     }
-    previous_repeated_ = std::move(repeated);
-
-    // The page's own lines and texts, all texts together in the content stream.
     for (const PlacedTable& placed : page.tables) {
-        if (!placed.repeated) {
-            draw_lines(cr, placed.drawing->lines, placed.x, page_height_ - placed.y);
+        if (placed.repeated) {
+            stream.paint(form(placed.drawing).name, 1, 1, placed.x, placed.y);
         }
     }
     for (const PlacedTable& placed : page.tables) {
         if (!placed.repeated) {
-            add_texts(placed.drawing->texts, placed.x, page_height_ - placed.y);
+            stream.lines(placed.drawing->lines, placed.x, placed.y);
         }
     }
-    show_runs(cr);
-    cairo_show_page(cr);
-    check(tr_noop("writing a page"));
+    for (const PlacedTable& placed : page.tables) {
+        if (!placed.repeated) {
+            stream.texts(placed.drawing->texts, placed.x, placed.y);
+        }
+    }
+    const int contents = writer_.reserve();
+    writer_.put_stream(contents, "/Filter/FlateDecode", deflater_.compress(stream.bytes()));
+    const int number = writer_.reserve();
+    std::string object = "<</Type/Page/Parent ";
+    append_reference(object, pages_);
+    object += "/Contents ";
+    append_reference(object, contents);
+    object += ">>";
+    writer_.put_object(number, std::move(object));
+    kids_.push_back(number);
 }
 
 void PdfRenderer::finish() {
-    cr_.reset();
-    cairo_surface_finish(surface_.get());
-    check(tr_noop("completing the document"));
+    std::string resources = "<<";
+    bool any_font = false;
+    for (std::size_t face = 0; face < faces_.size(); ++face) {
+        if (font_objects_[face] == 0) {
+            continue;
+        }
+        embed_font(*faces_[face], font_objects_[face], writer_, deflater_);
+        resources += any_font ? "" : "/Font<<";
+        any_font = true;
+        resources += "/F";
+        append_integer(resources, static_cast<std::int64_t>(face));
+        resources += ' ';
+        append_reference(resources, font_objects_[face]);
+    }
+    resources += any_font ? ">>" : "";
+    if (!xobjects_.empty()) {
+        resources += "/XObject<<";
+        for (const Resource& x : xobjects_) {
+            resources += '/';
+            resources += x.name;
+            resources += ' ';
+            append_reference(resources, x.object);
+        }
+        resources += ">>";
+    }
+    resources += ">>";
+    writer_.put_object(resources_, std::move(resources));
+
+    std::string pages = "<</Type/Pages/Count ";
+    append_integer(pages, static_cast<std::int64_t>(kids_.size()));
+    pages += "/MediaBox[0 0 ";
+    append_number(pages, page_width_);
+    pages += ' ';
+    append_number(pages, page_height_);
+    pages += "]/Resources ";
+    append_reference(pages, resources_);
+    pages += "/Kids[";
+    for (std::size_t i = 0; i < kids_.size(); ++i) {
+        if (i > 0) {
+            pages += ' ';
+        }
+        append_reference(pages, kids_[i]);
+    }
+    pages += "]>>";
+    writer_.put_object(pages_, std::move(pages));
+
+    const int catalog = writer_.reserve();
+    std::string root = "<</Type/Catalog/Pages ";
+    append_reference(root, pages_);
+    root += ">>";
+    writer_.put_object(catalog, std::move(root));
+
+    const int info = writer_.reserve();
+    const Metadata m = metadata_.value_or(Metadata{});
+    std::string dictionary = "<</Producer(Tebrio)/CreationDate" + creation_date() + "/Author";
+    append_text_string(dictionary, m.author);
+    dictionary += "/Title";
+    append_text_string(dictionary, m.title);
+    dictionary += "/Subject";
+    append_text_string(dictionary, m.subject);
+    dictionary += ">>";
+    writer_.put_object(info, std::move(dictionary));
+    writer_.finish(catalog, info);
 }
 
 }  // namespace tebrio::pdf

@@ -1,18 +1,26 @@
 #pragma once
+// PNG decoding for the pictures a page draws, with zlib alone (no image library at run
+// time, and the build-time encoder of the logo uses the very same code).
 
 #include <string>
 
-#include "platform/pdf/cairo_handles.h"
+#include "platform/pdf/image.h"
 
 namespace tebrio::pdf {
 
-// Decodes PNG bytes (any colour type, interlaced or not) into an opaque image surface: the
-// picture as printed on white paper, its transparent parts white. Throws pdf::Error when the
-// bytes are not a readable PNG.
-//
-// Opaque because cairo's PDF surface scans the pixels of a translucent image for its kind
-// of transparency each time a page paints it, which costs more than all the rest of a page;
-// an opaque image also needs no soft mask in the file.
-SurfacePtr decode_png(const std::string& png);
+struct RgbPixels {
+    int width = 0;
+    int height = 0;
+    std::string samples;  // 3 bytes a pixel, row by row
+};
+
+// Decodes PNG bytes (every colour type and bit depth, interlaced or not) into the picture as
+// printed on white paper: a translucent pixel is blended with white, rounded as a
+// premultiplying renderer does, so the file shows what it showed before. Throws pdf::Error
+// saying that the bytes are not a readable PNG.
+RgbPixels decode_png_on_white(const std::string& png);
+
+// decode_png_on_white, then compressed.
+Image encode_png(const std::string& png);
 
 }  // namespace tebrio::pdf

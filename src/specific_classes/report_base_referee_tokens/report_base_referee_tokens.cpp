@@ -48,8 +48,8 @@ struct ReportBaseRefereeTokens::Impl {
     explicit Impl(const pdf::PageGeometry& geometry) : document(geometry) {}
 
     pdf::Document document;
-    // The logo's bytes, taken once per document: one decoded picture, one image in the file.
-    mutable std::shared_ptr<const std::string> logo;
+    // The logo, encoded when the program was built: one image in the file.
+    mutable std::shared_ptr<const pdf::Image> logo;
 };
 
 ReportBaseRefereeTokens::ReportBaseRefereeTokens(const Config& config_, std::string file_name_,
@@ -140,12 +140,12 @@ void ReportBaseRefereeTokens::my_first_page(pdf::PageCanvas& canvas) const {
     // One logo at the top right of each card, at fixed distances from the sheet's left and
     // top edges.
     if (!impl_->logo) {
-        impl_->logo = std::make_shared<const std::string>(korva_logo::getData());
+        impl_->logo = korva_logo::image();
     }
     for (const int row : {0, 1}) {
         const double y = h - cm(14.85 * row + 2.5);
         for (const double x : kLogoLeft) {
-            canvas.draw_png(impl_->logo, x, y, kLogoSize, kLogoSize);
+            canvas.draw_image(impl_->logo, x, y, kLogoSize, kLogoSize);
         }
     }
     canvas.restore_state();
