@@ -12,6 +12,7 @@ packages=(
   mdbtools fonts-open-sans
   # tests: PDF read-back and strict checkers, a virtual display, the desktop session bus
   libgtest-dev libgmock-dev googletest poppler-utils libpoppler-cpp-dev qpdf ghostscript libpng-dev
+  fonts-dejavu-core fonts-urw-base35
   xvfb xauth dbus dbus-x11 at-spi2-core xdotool
   # the image generator in tools/ (not part of the programs)
   libcairo2-dev

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pdf_probe.h"
+#include "platform/pdf/atomic_file.h"
+#include "platform/pdf/document.h"
+#include "platform/pdf/error.h"
+#include "platform/pdf/font_file.h"
+#include "platform/pdf/pdf_renderer.h"
+#include "report_fixture.h"
+
+namespace tebrio {
+namespace {
+
+using testing::TempFolder;
+
+const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::string open_sans() {
+    return testing::font_in(testing::program_dir()).string();
+}
+
+pdf::Table one_cell(std::string text) {
+    return pdf::Table{{{std::move(text)}}, {"100%"}, std::nullopt, nullptr};
+}
+
+std::string text_of(const std::string& pdf) {
+    return testing::run_command("pdftotext -raw '" + pdf + "' -");
+}
+
+// Extraction gives back each character as written, also one the face has no glyph for (it
+// prints as a box but reads right); control characters are left out, stray bytes read as
+// U+FFFD.
+TEST(PdfWriter, TextExtractsAsWritten) {
+    TempFolder folder;
+    const std::string out = folder.file("out.pdf");
+    pdf::Document document({400, 400, 10, 10, 10, 10});
+    document.register_face("Open Sans Regular", open_sans());
+    struct Case {
+        const char* written;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"Ñandú Ávila-Ñores (2005)", "Ñandú Ávila-Ñores (2005)"},
+        {"“Dobre” – 3ª ½ €", "“Dobre” – 3ª ½ €"},
+        {"clef \U0001D11E!", "clef \U0001D11E!"},
+        {"bell\x07 rings", "bell rings"},
+        {"stray \xFF byte", "stray \uFFFD byte"},
+        {"(paren) \\ back\rslash", "(paren) \\ backslash"},
+    };
+    for (const Case& c : cases) {
+        document.add_table(one_cell(c.written));
+    }
+    document.write(out, {});
+    const std::string text = text_of(out);
+    for (const Case& c : cases) {
+        EXPECT_NE(text.find(c.read), std::string::npos) << c.read << "\nin:\n" << text;
+    }
+}
+
+// Writing the same document twice gives two complete files: what the first used does not
+// leak into the second's fonts.
+TEST(PdfWriter, TheSameDocumentWritesTwice) {
+    TempFolder folder;
+    pdf::Document document({400, 400, 10, 10, 10, 10});
+    document.register_face("Open Sans Regular", open_sans());
+    document.add_table(one_cell("twice"));
+    for (const char* name : {"a.pdf", "b.pdf"}) {
+        document.write(folder.file(name), {});
+        EXPECT_NE(text_of(folder.file(name)).find("twice"), std::string::npos) << name;
+        EXPECT_EQ(testing::graphics_of(folder.file(name)).size(), 1u) << name;
+    }
+}
+
+// Texts may name any registered face; each one used is embedded once, subset, and reads
+// back.
+TEST(PdfWriter, EveryFaceUsedIsEmbedded) {
+    TempFolder folder;
+    const std::string out = folder.file("out.pdf");
+    std::vector<std::shared_ptr<pdf::FontFile>> faces{std::make_shared<pdf::FontFile>(open_sans()),
+                                                      std::make_shared<pdf::FontFile>(kDejaVu)};
+    {
+        pdf::AtomicFile file(out);
+        pdf::PdfRenderer renderer(
+            [&file](const unsigned char* data, std::size_t size) { return file.write(data, size); },
+            300, 300, faces);
+        auto drawing = std::make_shared<pdf::TableDrawing>();
+        drawing->texts = {{10, 200, 12, 0, "Open Sans"}, {10, 100, 12, 1, "Déjà Ωμέγα"}};
+        for (int page = 0; page < 2; ++page) {
+            renderer.render_page({}, pdf::Page{{{drawing, 0, 0, page == 1}}});
+        }
+        renderer.finish();
+        file.commit();
+    }
+    const std::vector<testing::FontRow> fonts = testing::fonts_of(out);
+    ASSERT_EQ(fonts.size(), 2u);
+    EXPECT_NE(fonts[0].name.find("+OpenSans"), std::string::npos) << fonts[0].name;
+    EXPECT_NE(fonts[1].name.find("+DejaVuSans"), std::string::npos) << fonts[1].name;
+    for (const testing::FontRow& font : fonts) {
+        EXPECT_TRUE(font.embedded) << font.name;
+        EXPECT_NE(font.type.find("TrueType"), std::string::npos) << font.type;
+    }
+    const std::string text = text_of(out);
+    EXPECT_NE(text.find("Déjà Ωμέγα"), std::string::npos) << text;
+    EXPECT_EQ(testing::graphics_of(out).size(), 2u);
+}
+
+// A face with PostScript outlines, or no font at all, is refused with the file named.
+TEST(PdfWriter, OnlyTrueTypeFacesAreAccepted) {
+    TempFolder folder;
+    const std::string text_file = folder.file("notes.ttf");
+    testing::run_command("printf 'not a font' > '" + text_file + "'");
+    for (const std::string& path :
+         {std::string("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"), text_file}) {
+        try {
+            pdf::FontFile font(path);
+            ADD_FAILURE() << path << " accepted";
+        } catch (const pdf::Error& error) {
+            EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find("TrueType"), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tebrio
