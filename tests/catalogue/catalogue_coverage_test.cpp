@@ -150,6 +150,21 @@ const std::set<std::string>& untranslated_texts() {
         "cannot initialise COM",
         "the ADO connection is closed",
         "ADO is only available on Windows",
+        // PDF syntax the writer puts in the file.
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo "
+        "<</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n/CMapName "
+        "/Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> "
+        "<FFFF>\nendcodespacerange\n",
+        "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n",
+        "\nendstream\nendobj\n",
+        // The build step that encodes the logo, seen only by whoever builds the program.
+        "usage: encode-image INPUT.png OUTPUT.inc NAME\n",
+        "encode-image: cannot read ",
+        "encode-image: cannot write ",
+        "// Made by encode-image from ",
+        "; do not edit.\n",
+        "inline constexpr int ",
+        "inline constexpr unsigned char ",
         // Faults of the program itself (std::logic_error), never of the user's files.
         "the embedded ",
         " PNG is not valid base64",
