@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <string>
 
 #include "specific_classes/referee_tokens/records.h"
 #include "specific_classes/referee_tokens/title_case.h"
@@ -70,12 +70,28 @@ TEST(EventDesc, BuildsTheDescriptionFromOrderDistanceStyleGenderAndCategory) {
     }
 }
 
-TEST(EventDesc, AnEventCodeWithoutStyleLetterCannotBeDescribed) {
+TEST(EventDesc, AnEventCodeWithoutStyleLetterIsAFaultOfTheRecordWithItsPlace) {
+    const RecordPlace place{"phase", 3, "F.100X.ABS.1", "phase row 3 (event F.100X.ABS.1)"};
     for (const std::string code : {"100X", "100l", ""}) {
-        const Event e = event("F", code, Value("ABS"));
-        EXPECT_THROW(e.event_desc(), std::domain_error) << code;
-        EXPECT_TRUE(event_fault(e).has_value()) << code;
+        const Event e("F", code, Value("ABS"), 1, 1, 7, "04/03/2017", place);
+        EXPECT_FALSE(e.style) << code;
+        ASSERT_TRUE(e.fault) << code;
+        EXPECT_EQ(e.fault->table, "phase");
+        EXPECT_EQ(e.fault->row, 3u);
+        EXPECT_EQ(e.fault->key, "F.100X.ABS.1");
+        EXPECT_EQ(e.fault->message.rfind("phase row 3 (event F.100X.ABS.1): ", 0), 0u)
+            << e.fault->message;
+        EXPECT_NE(e.fault->message.find("style letters L, M, B, E, S"), std::string::npos);
+        // The record is still read as it stands, with no style word.
+        EXPECT_EQ(e.day(), 4);
     }
+}
+
+TEST(EventFault, TheEventCodeIsReportedBeforeTheDateAndAPrintableEventHasNone) {
+    EXPECT_NE(event("F", "100X", Value(), 1, "4/3/2017").fault->message.find("event code"),
+              std::string::npos);
+    EXPECT_FALSE(event("F", "100L", Value()).fault);
+    EXPECT_FALSE(event("F", "100L", Value(), 1, "").fault);
 }
 
 TEST(EventWords, PhaseAndGenderWordsAreExactMatches) {
@@ -106,16 +122,17 @@ TEST(EventDate, ReadsDayMonthAndYearByCharacterPosition) {
         EXPECT_EQ(e.day(), c.day) << c.date;
         EXPECT_EQ(e.month_text(), c.month) << c.date;
         EXPECT_EQ(e.year(), c.year) << c.date;
-        EXPECT_FALSE(event_fault(e).has_value()) << c.date;
+        EXPECT_FALSE(e.fault) << c.date;
     }
 }
 
 TEST(EventDate, ADayOrMonthThatIsNotTwoDigitsOrAMonthOutOfRangeIsAFault) {
     for (const std::string date : {"4/3/2017", "04/13/2017", "04/00/2017", "xx/03/2017", "04/3"}) {
         const Event e = event("F", "50L", Value(), 1, date);
-        EXPECT_THROW(e.month_text(), std::domain_error) << date;
-        ASSERT_TRUE(event_fault(e).has_value()) << date;
-        EXPECT_NE(event_fault(e)->find(date), std::string::npos) << *event_fault(e);
+        ASSERT_TRUE(e.fault) << date;
+        EXPECT_NE(e.fault->message.find(date), std::string::npos) << e.fault->message;
+        EXPECT_FALSE(e.start) << date;
+        EXPECT_EQ(e.month_text(), "") << date;
     }
 }
 

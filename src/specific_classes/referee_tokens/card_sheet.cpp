@@ -2,10 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <stdexcept>
-
 #include "platform/translate.h"
-#include "specific_classes/generation_error.h"
 #include "specific_classes/referee_tokens/title_case.h"
 #include "specific_classes/report_base_referee_tokens/report_base_referee_tokens.h"
 
@@ -232,22 +229,16 @@ void write_card_sheets(const Config& config, const ChampionshipHeader& header,
     const PairBlockMaker pair_block(header.description.text_form(), logo_insets(document));
     const pdf::TablePtr spacer = spacer_table();
     const CardTexts blank = blank_card_texts();
-    try {
-        for (std::size_t x = 0; x < tokens.size(); x += 2) {
-            if (x > 0 && x % 4 == 0) {
-                document.insert_page_break();
-            }
-            const CardTexts left = card_texts(tokens[x], venue);
-            const CardTexts right =
-                x + 1 < tokens.size() ? card_texts(tokens[x + 1], venue) : blank;
-            pair_block.insert(document, left, right);
-            if (x % 4 == 0) {
-                document.insert_table(spacer);
-            }
+    for (std::size_t x = 0; x < tokens.size(); x += 2) {
+        if (x > 0 && x % 4 == 0) {
+            document.insert_page_break();
         }
-    } catch (const std::domain_error& fault) {
-        // The collection checks every selected token first, so this is a last guard only.
-        throw GenerationError(fault.what());
+        const CardTexts left = card_texts(tokens[x], venue);
+        const CardTexts right = x + 1 < tokens.size() ? card_texts(tokens[x + 1], venue) : blank;
+        pair_block.insert(document, left, right);
+        if (x % 4 == 0) {
+            document.insert_table(spacer);
+        }
     }
     document.build_file();
 }

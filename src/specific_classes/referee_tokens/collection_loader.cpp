@@ -89,21 +89,19 @@ void CollectionLoader::load_persons(Collection& collection) {
             throw GenerationError(
                 format_translated("{}: club \"{}\" is not in clubdesc", where, row[5].text_form()));
         }
-        auto person = std::make_unique<const Person>(
-            Person{row[1], row[3].text_form(), row[2].text_form(), row[4], *club->second, row[6]});
         // A null name cannot be printed; it matters only when the swimmer has a card.
         const char* null_name = row[2].is_null()   ? "familyname"
                                 : row[3].is_null() ? "givenname"
                                                    : nullptr;
+        std::optional<RecordFault> fault;
         if (null_name != nullptr) {
-            null_names_[person.get()] =
-                format_translated("{}: {} is empty (null)", where, null_name);
+            fault = RecordFault{"register", i + 1, row[0].text_form(),
+                                format_translated("{}: {} is empty (null)", where, null_name)};
         }
-        const auto [slot, inserted] = collection.persons.try_emplace(row[0]);
-        if (!inserted) {
-            null_names_.erase(slot->second.get());
-        }
-        slot->second = std::move(person);
+        auto person =
+            std::make_unique<const Person>(Person{row[1], row[3].text_form(), row[2].text_form(),
+                                                  row[4], *club->second, row[6], std::move(fault)});
+        collection.persons.insert_or_assign(row[0], std::move(person));
     }
 }
 
@@ -113,17 +111,12 @@ void CollectionLoader::load_events(Collection& collection) {
         const Row& row = rows[i];
         const std::string code = event_code(row);
         const std::string where = format_translated("phase row {} (event {})", i + 1, code);
-        auto event = std::make_unique<const Event>(Event{
+        auto event = std::make_unique<const Event>(
             row[0].text_form(), row[1].text_form(), row[2],
             whole_number(row[3], where, "phasecode"), whole_number(row[4], where, "phaseorder"),
-            whole_number(row[5], where, "sessionorder"),
-            start_date(row[6], dbs_.platform != "win")});
-        const auto [slot, inserted] = collection.events.try_emplace(code);
-        if (!inserted) {
-            event_places_.erase(slot->second.get());
-        }
-        event_places_[event.get()] = where;
-        slot->second = std::move(event);
+            whole_number(row[5], where, "sessionorder"), start_date(row[6], dbs_.platform != "win"),
+            RecordPlace{"phase", i + 1, code, where});
+        collection.events.insert_or_assign(code, std::move(event));
     }
 }
 
@@ -166,11 +159,8 @@ void CollectionLoader::check_printable(const Collection& collection) const {
             "championship: the table has no row, so the cards would have no title and no venue"));
     }
     for (const Token& token : collection.tokens) {
-        if (const auto fault = event_fault(*token.event)) {
-            throw GenerationError(fmt::format("{}: {}", event_places_.at(token.event), *fault));
-        }
-        if (const auto null_name = null_names_.find(token.person); null_name != null_names_.end()) {
-            throw GenerationError(null_name->second);
+        if (const RecordFault* const fault = token_fault(token)) {
+            throw GenerationError(fault->message);
         }
     }
 }

@@ -20,8 +20,8 @@ class CollectionLoader {
     // order. Throws GenerationError.
     Collection load();
 
-    // Checks that every token of `tokens` can be printed; throws GenerationError naming the
-    // first one that cannot.
+    // Checks that every token of the collection can be printed; throws GenerationError naming
+    // the first one that cannot (each record carries its own fault, see token_fault).
     void check_printable(const Collection& collection) const;
 
   private:
@@ -34,9 +34,6 @@ class CollectionLoader {
 
     Database& dbs_;
     const std::string dbs_path_;
-    // Where each record came from, for the messages of check_printable.
-    std::unordered_map<const Event*, std::string> event_places_;
-    std::unordered_map<const Person*, std::string> null_names_;
 };
 
 }  // namespace tebrio

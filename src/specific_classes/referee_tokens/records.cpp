@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <stdexcept>
+#include <string_view>
 
 #include "platform/translate.h"
 #include "platform/utf8.h"
@@ -18,10 +18,8 @@ bool is_digit(char32_t c) {
     return c >= U'0' && c <= U'9';
 }
 
-// The two characters at `first` as a number, when both are digits. The date is read by
-// character, not by byte: a separator such as "·" takes two bytes but one place.
-std::optional<int> two_digits(const std::string& text, std::size_t first) {
-    const std::u32string characters = utf8_decode(text);
+// The two characters at `first` as a number, when both are digits.
+std::optional<int> two_digits(std::u32string_view characters, std::size_t first) {
     if (characters.size() < first + 2 || !is_digit(characters[first]) ||
         !is_digit(characters[first + 1])) {
         return std::nullopt;
@@ -30,21 +28,41 @@ std::optional<int> two_digits(const std::string& text, std::size_t first) {
            static_cast<int>(characters[first + 1] - U'0');
 }
 
-std::optional<std::string> style_word(char letter) {
+std::optional<Style> style_of(char letter) {
     switch (letter) {
         case 'L':
-            return tr("FREE");
+            return Style::free;
         case 'M':
-            return tr("BUTTERFLY");
+            return Style::butterfly;
         case 'B':
-            return tr("BREASTSTROKE");
+            return Style::breaststroke;
         case 'E':
-            return tr("BACKSTSTROKE");
+            return Style::backstroke;
         case 'S':
-            return tr("STYLES");
+            return Style::styles;
         default:
             return std::nullopt;
     }
+}
+
+std::optional<Style> style_of(const std::string& event_id) {
+    return event_id.empty() ? std::nullopt : style_of(event_id.back());
+}
+
+std::string style_word(Style style) {
+    switch (style) {
+        case Style::free:
+            return tr("FREE");
+        case Style::butterfly:
+            return tr("BUTTERFLY");
+        case Style::breaststroke:
+            return tr("BREASTSTROKE");
+        case Style::backstroke:
+            return tr("BACKSTSTROKE");
+        case Style::styles:
+            return tr("STYLES");
+    }
+    return {};
 }
 
 std::string month_name(int month) {
@@ -74,7 +92,7 @@ std::string month_name(int month) {
         case 12:
             return tr("december");
         default:
-            throw std::domain_error(format_translated("month {:02} is outside 01 to 12", month));
+            return {};
     }
 }
 
@@ -82,31 +100,25 @@ std::optional<std::string> style_fault(const std::string& event_id) {
     if (event_id.empty()) {
         return tr("the event code is empty; it must end in one of the style letters L, M, B, E, S");
     }
-    if (!style_word(event_id.back())) {
+    if (!style_of(event_id.back())) {
         return format_translated(
             "event code \"{}\" does not end in one of the style letters L, M, B, E, S", event_id);
     }
     return std::nullopt;
 }
 
-std::optional<std::string> date_fault(const std::string& date) {
-    if (date.empty()) {
+std::optional<RecordFault> event_fault(const std::string& event_id,
+                                       const std::optional<std::string>& date_fault,
+                                       const RecordPlace& place) {
+    std::optional<std::string> fault = style_fault(event_id);
+    if (!fault) {
+        fault = date_fault;
+    }
+    if (!fault) {
         return std::nullopt;
     }
-    if (!two_digits(date, 0)) {
-        return format_translated(
-            "startdate \"{}\" does not begin with a two-digit day (DD/MM/YYYY)", date);
-    }
-    const std::optional<int> month = two_digits(date, 3);
-    if (!month) {
-        return format_translated(
-            "startdate \"{}\" has no two-digit month at characters 4 and 5 (DD/MM/YYYY)", date);
-    }
-    if (*month < 1 || *month > 12) {
-        return format_translated("startdate \"{}\" has month {:02}, outside 01 to 12", date,
-                                 *month);
-    }
-    return std::nullopt;
+    return RecordFault{place.table, place.row, place.key,
+                       place.where.empty() ? *fault : fmt::format("{}: {}", place.where, *fault)};
 }
 
 }  // namespace
@@ -118,12 +130,65 @@ std::string Person::full_name() const {
     return fmt::format("{}, {}", utf8_prefix(surname, kSurnameCut), utf8_prefix(name, kNameCut));
 }
 
-std::string Event::event_desc() const {
-    if (const auto fault = style_fault(event_id)) {
-        throw std::domain_error(*fault);
+// The date is read by character, not by byte: a separator such as "·" takes two bytes but
+// one place.
+struct Event::ReadDate {
+    std::optional<EventDate> date;
+    std::optional<std::string> fault;
+};
+
+Event::ReadDate Event::read_date(const std::string& date) {
+    if (date.empty()) {
+        return {};
     }
-    const std::string distance = event_id.substr(0, event_id.size() - 1);
-    return fmt::format("{}.- {}m {} {} {}", order, distance, *style_word(event_id.back()),
+    const std::u32string characters = utf8_decode(date);
+    const std::optional<int> day = two_digits(characters, 0);
+    if (!day) {
+        return {std::nullopt,
+                format_translated(
+                    "startdate \"{}\" does not begin with a two-digit day (DD/MM/YYYY)", date)};
+    }
+    const std::optional<int> month = two_digits(characters, 3);
+    if (!month) {
+        return {std::nullopt, format_translated("startdate \"{}\" has no two-digit month at "
+                                                "characters 4 and 5 (DD/MM/YYYY)",
+                                                date)};
+    }
+    if (*month < 1 || *month > 12) {
+        return {
+            std::nullopt,
+            format_translated("startdate \"{}\" has month {:02}, outside 01 to 12", date, *month)};
+    }
+    const std::u32string_view year = characters.size() <= 6
+                                         ? std::u32string_view()
+                                         : std::u32string_view(characters).substr(6, 4);
+    return {EventDate{*day, *month, utf8_encode(year)}, std::nullopt};
+}
+
+Event::Event(std::string gender_id, std::string event_id, Value category_id, std::int64_t phase_id,
+             std::int64_t phase_order, std::int64_t order, std::string date,
+             const RecordPlace& place)
+    : Event(std::move(gender_id), std::move(event_id), std::move(category_id), phase_id,
+            phase_order, order, date, place, read_date(date)) {}
+
+Event::Event(std::string gender_id, std::string event_id, Value category_id, std::int64_t phase_id,
+             std::int64_t phase_order, std::int64_t order, const std::string& date,
+             const RecordPlace& place, ReadDate read)
+    : gender_id(std::move(gender_id)),
+      event_id(std::move(event_id)),
+      category_id(std::move(category_id)),
+      phase_id(phase_id),
+      phase_order(phase_order),
+      order(order),
+      date(date),
+      style(style_of(this->event_id)),
+      start(std::move(read.date)),
+      fault(event_fault(this->event_id, read.fault, place)) {}
+
+std::string Event::event_desc() const {
+    const std::string distance =
+        event_id.empty() ? std::string() : event_id.substr(0, event_id.size() - 1);
+    return fmt::format("{}.- {}m {} {} {}", order, distance, style ? style_word(*style) : "",
                        gender_desc(), category_id.text_form());
 }
 
@@ -151,38 +216,25 @@ std::string Event::gender_desc() const {
 }
 
 std::optional<int> Event::day() const {
-    if (date.empty()) {
-        return std::nullopt;
-    }
-    if (const auto fault = date_fault(date)) {
-        throw std::domain_error(*fault);
-    }
-    return two_digits(date, 0);
+    return start ? std::optional<int>(start->day) : std::nullopt;
 }
 
 std::string Event::month_text() const {
-    if (date.empty()) {
-        return {};
-    }
-    if (const auto fault = date_fault(date)) {
-        throw std::domain_error(*fault);
-    }
-    return month_name(*two_digits(date, 3));
+    return start ? month_name(start->month) : std::string();
 }
 
 std::string Event::year() const {
-    const std::u32string characters = utf8_decode(date);
-    if (characters.size() <= 6) {
-        return {};
-    }
-    return utf8_encode(std::u32string_view(characters).substr(6, 4));
+    return start ? start->year : std::string();
 }
 
-std::optional<std::string> event_fault(const Event& event) {
-    if (auto fault = style_fault(event.event_id)) {
-        return fault;
+const RecordFault* token_fault(const Token& token) {
+    if (token.event->fault) {
+        return &*token.event->fault;
     }
-    return date_fault(event.date);
+    if (token.person->fault) {
+        return &*token.person->fault;
+    }
+    return nullptr;
 }
 
 }  // namespace tebrio

@@ -3,6 +3,7 @@
 // changed. References between them are shared, not owned: the token collection's maps own
 // the records.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,25 @@
 #include "platform/value.h"
 
 namespace tebrio {
+
+// Where a record was read, for the messages that name it: its table, its row there (from 1),
+// the value that names it (event code, registerid), and all of that as the message's
+// opening words.
+struct RecordPlace {
+    std::string table;
+    std::size_t row = 0;
+    std::string key;
+    std::string where;
+};
+
+// Why a record cannot be printed. `message` is the whole text the user is shown, its place
+// first.
+struct RecordFault {
+    std::string table;
+    std::size_t row = 0;
+    std::string key;
+    std::string message;
+};
 
 struct Club {
     const Value club_id;
@@ -23,12 +43,31 @@ struct Person {
     const Value gender;
     const Club& club;
     const Value year_of_birth;
+    // A swimmer read without a name cannot be printed; it matters only when it has a card.
+    const std::optional<RecordFault> fault = std::nullopt;
 
     // "surname, name", both cut (20 and 12 characters) once their lengths add up to 32.
     std::string full_name() const;
 };
 
-struct Event {
+enum class Style { free, butterfly, breaststroke, backstroke, styles };
+
+// The date parts of a phase's startdate, read by character position.
+struct EventDate {
+    int day;
+    int month;         // 1 to 12
+    std::string year;  // characters 7 to 10, as they stand
+};
+
+// One phase of one event. The style letter and the date are read once, when the record is
+// made; an event code or a date that cannot be printed leaves `fault` set, and the derived
+// texts then lack that part.
+class Event {
+  public:
+    Event(std::string gender_id, std::string event_id, Value category_id, std::int64_t phase_id,
+          std::int64_t phase_order, std::int64_t order, std::string date,
+          const RecordPlace& place = {});
+
     const std::string gender_id;
     const std::string event_id;
     const Value category_id;
@@ -36,16 +75,24 @@ struct Event {
     const std::int64_t phase_order;
     const std::int64_t order;
     const std::string date;  // DD/MM/YYYY, or empty when the phase has no date
+    const std::optional<Style> style;
+    const std::optional<EventDate> start;  // nothing for an empty or a faulty date
+    const std::optional<RecordFault> fault;
 
-    // Throws std::domain_error when the event code does not end in a style letter.
     std::string event_desc() const;
     std::string phase_desc() const;
     std::string gender_desc() const;
-    // The date parts are empty for an empty date. They throw std::domain_error when the day
-    // or the month is not two digits, or the month lies outside 1 to 12.
+    // Empty for an empty date.
     std::optional<int> day() const;
     std::string month_text() const;
     std::string year() const;
+
+  private:
+    struct ReadDate;
+    static ReadDate read_date(const std::string& date);
+    Event(std::string gender_id, std::string event_id, Value category_id, std::int64_t phase_id,
+          std::int64_t phase_order, std::int64_t order, const std::string& date,
+          const RecordPlace& place, ReadDate read);
 };
 
 struct Token {
@@ -55,7 +102,8 @@ struct Token {
     std::int64_t lane;
 };
 
-// Why an event cannot be printed (its code or its date), or nothing when it can.
-std::optional<std::string> event_fault(const Event& event);
+// Why the card of `token` cannot be printed: its event's fault first, then its swimmer's;
+// nothing when it can be.
+const RecordFault* token_fault(const Token& token);
 
 }  // namespace tebrio
