@@ -84,10 +84,11 @@ int main(int argc, char** argv) {
 
     tebrio::RefereeTokens referee_tokens(config);
     referee_tokens.sort_order = choices.sort_order;
+    tebrio::GenerationSummary written;
     try {
-        referee_tokens.report(absolute(choices.database, start_folder),
-                              absolute(choices.output, start_folder), choices.from_event,
-                              choices.to_event, choices.phase);
+        written = referee_tokens.report(absolute(choices.database, start_folder),
+                                        absolute(choices.output, start_folder), choices.from_event,
+                                        choices.to_event, choices.phase);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;
@@ -95,5 +96,5 @@ int main(int argc, char** argv) {
         print(tebrio::tr("the generation ended with an unknown failure") + "\n");
         return 1;
     }
-    return 0;
+    return print_to_standard_output(tebrio::written_text(written) + "\n");
 }

@@ -64,7 +64,8 @@ TEST_P(BadDatabaseInTheWindow, ShowsTheMessageAndWritesNothing) {
     wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good.string()),
                   AnswerFile(output.string()), AnswerMessage(wxID_YES),
                   AnswerMessage(wxID_OK, &success));
-    EXPECT_EQ(success.message, tr("The operation was successful!"));
+    EXPECT_EQ(success.message,
+              "A operación realizouse con éxito!\n\nEscribíronse 4 fichas en 1 folla.");
     EXPECT_EQ(contents(output).rfind("%PDF", 0), 0u);
 }
 

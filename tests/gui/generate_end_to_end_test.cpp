@@ -84,7 +84,8 @@ TEST_F(GenerateEndToEnd, WritesTheCardsAndTheBatchToolPrintsTheSameOnes) {
     wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good_.string()),
                   AnswerFile((output_.parent_path() / "tokens").string()),
                   AnswerMessage(wxID_OK, &success));
-    EXPECT_EQ(success.message, tr("The operation was successful!"));
+    EXPECT_EQ(success.message,
+              "A operación realizouse con éxito!\n\nEscribíronse 4 fichas en 1 folla.");
     ASSERT_TRUE(fs::exists(output_));
     const std::string window_text = pdf_text(output_);
     // Events 2 to 5, by event: four cards on one page, in Galician.
@@ -117,8 +118,37 @@ TEST_F(GenerateEndToEnd, AFailedGenerationWritesNothingAndTheNextOneSucceeds) {
     wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good_.string()),
                   AnswerFile(output_.string()), AnswerMessage(wxID_YES),
                   AnswerMessage(wxID_OK, &success));
-    EXPECT_EQ(success.message, tr("The operation was successful!"));
+    EXPECT_EQ(success.message,
+              "A operación realizouse con éxito!\n\nEscribíronse 6 fichas en 2 follas.");
     EXPECT_EQ(read_pdf_words(output_).pages, 2);  // six cards: two pages
+}
+
+// The window starts at "to event" 99; events above it are left out, and the success
+// message's count shows it. The batch tool prints the same line.
+TEST_F(GenerateEndToEnd, TheSuccessMessageCountsTheCardsWrittenAndTheBatchToolToo) {
+    fixture::ChampionshipDb db;
+    db.championship("Campionato Galego de Inverno", "LUGO").club("LUG", "Club Natación Lugo");
+    for (int event = 96; event <= 104; ++event) {
+        db.registration(event, std::to_string(event), "Núñez", "Uxía", "F", "LUG", 2005);
+        db.phase("F", std::to_string(event) + "L", "ABS", 1, 1, event, "04/03/2017");
+        db.result("F", std::to_string(event) + "L", "ABS", 1, event, 1, 1);
+    }
+    const fs::path database = fs::canonical(work_.path()) / "past_99.mdb";
+    db.write(database);
+
+    MessageSeen success;
+    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(database.string()),
+                  AnswerFile(output_.string()), AnswerMessage(wxID_OK, &success));
+    EXPECT_EQ(success.message,
+              "A operación realizouse con éxito!\n\nEscribíronse 4 fichas en 1 folla.");
+    EXPECT_EQ(read_pdf_words(output_).pages, 1);
+
+    const fs::path batch_pdf = work_.path() / "batch.pdf";
+    const CommandResult batch = run_command({(program_dir() / "tebrio-batch").string(),
+                                             database.string(), batch_pdf.string(), "--to", "999"});
+    ASSERT_EQ(batch.exit_status, 0) << batch.err;
+    EXPECT_EQ(batch.out, "Escribíronse 9 fichas en 3 follas.\n");
+    EXPECT_EQ(read_pdf_words(batch_pdf).pages, 3);
 }
 
 // The name typed without its extension still finds the earlier file; only a Yes replaces
@@ -147,7 +177,8 @@ TEST_F(GenerateEndToEnd, AnExistingOutputIsReplacedOnlyAfterYes) {
     wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good_.string()), AnswerFile(typed),
                   AnswerMessage(wxID_NO), AnswerFile(other.string()),
                   AnswerMessage(wxID_OK, &success));
-    EXPECT_EQ(success.message, tr("The operation was successful!"));
+    EXPECT_EQ(success.message,
+              "A operación realizouse con éxito!\n\nEscribíronse 6 fichas en 2 follas.");
     EXPECT_EQ(read_pdf_words(other).pages, 2);
     EXPECT_EQ(contents(output_), "the cards of yesterday");
 

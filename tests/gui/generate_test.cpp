@@ -51,6 +51,7 @@ class Generate : public StartedWindow {
                                         presenter().model.referee_tokens.sort_order,
                                         working_folder(), wxIsBusy()});
             then();
+            return GenerationSummary{3, 1};
         };
     }
 
@@ -101,7 +102,7 @@ TEST_F(Generate, FreshStartHandsOnTheDefaultsAndTheChosenFiles) {
     EXPECT_EQ(save_dialog.style & (wxFD_SAVE | wxFD_CHANGE_DIR), wxFD_SAVE | wxFD_CHANGE_DIR);
     EXPECT_FALSE(save_dialog.style & wxFD_OVERWRITE_PROMPT);
 
-    EXPECT_EQ(success.message, "The operation was successful!");
+    EXPECT_EQ(success.message, "The operation was successful!\n\nWritten 3 cards on 1 sheet.");
     EXPECT_EQ(success.caption, "Tebrio");
     EXPECT_EQ(success.parent, &view());
     EXPECT_EQ(success.style & (wxICON_INFORMATION | wxOK), wxICON_INFORMATION | wxOK);

@@ -106,9 +106,12 @@ bool Messages::replace_allowed(const ChosenFile& file) {
     return dialog.ShowModal() == wxID_YES;
 }
 
-void Messages::success() {
-    wxMessageDialog dialog(view, wx_text(tr("The operation was successful!")), view->GetTitle(),
-                           wxICON_INFORMATION | wxOK);
+void Messages::success(const std::string& detail) {
+    std::string message = tr("The operation was successful!");
+    if (!detail.empty()) {
+        message += "\n\n" + detail;
+    }
+    wxMessageDialog dialog(view, wx_text(message), view->GetTitle(), wxICON_INFORMATION | wxOK);
     dialog.ShowModal();
 }
 

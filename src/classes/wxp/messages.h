@@ -27,7 +27,8 @@ class Messages {
     std::optional<ChosenFile> save_file(const std::string& message = "",
                                         const std::string& filter_ = "*",
                                         const std::string& file_name = "");
-    void success();
+    // `detail`, when given, follows the success message on a line of its own.
+    void success(const std::string& detail = "");
     int warning(const std::string& message, bool parent_none = false);
 
     std::optional<std::string> entry(const std::string& title, const std::string& question,

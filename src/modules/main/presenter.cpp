@@ -16,7 +16,7 @@ Presenter::Presenter(Config& config)
       view(new View(*this)),
       report([this](const std::string& dbs_path, const std::string& report_path, int from_event,
                     int to_event, int phase) {
-          model.referee_tokens.report(dbs_path, report_path, from_event, to_event, phase);
+          return model.referee_tokens.report(dbs_path, report_path, from_event, to_event, phase);
       }) {
     interactor_.install(*this, *view);
     view->view_plus.start();
@@ -37,9 +37,10 @@ void Presenter::generate() {
         return;
     }
     model.referee_tokens.sort_order = values.sort_order;
+    GenerationSummary written;
     try {
         const wxBusyCursor busy;
-        report(*dbs_path, output->path, values.from_event, values.to_event, values.phase);
+        written = report(*dbs_path, output->path, values.from_event, values.to_event, values.phase);
     } catch (const std::exception& failure) {
         // GenerationError carries a message written for the user; anything else still ends
         // only this command, never the program.
@@ -49,7 +50,7 @@ void Presenter::generate() {
         end_with_failure(tr("the generation ended with an unknown failure"));
         return;
     }
-    view->msg.success();
+    view->msg.success(written_text(written));
 }
 
 void Presenter::end_with_failure(const std::string& message) {

@@ -20,8 +20,9 @@ class Presenter {
   public:
     // The report step of a generation: database path, output path, from event, to event,
     // phase.
-    using Report = std::function<void(const std::string& dbs_path, const std::string& report_path,
-                                      int from_event, int to_event, int phase)>;
+    using Report =
+        std::function<GenerationSummary(const std::string& dbs_path, const std::string& report_path,
+                                        int from_event, int to_event, int phase)>;
 
     // Builds the window, binds its buttons and shows it.
     explicit Presenter(Config& config);

@@ -56,10 +56,11 @@ Collection RefereeTokens::collect(const std::string& dbs_path, int from_event, i
     return collection;
 }
 
-void RefereeTokens::report(const std::string& dbs_path, const std::string& report_path,
-                           int from_event, int to_event, int phase) {
+GenerationSummary RefereeTokens::report(const std::string& dbs_path, const std::string& report_path,
+                                        int from_event, int to_event, int phase) {
     const Collection collection = collect(dbs_path, from_event, to_event, phase);
     write_card_sheets(config, collection.header, collection.tokens, report_path);
+    return {collection.tokens.size(), sheets_for(collection.tokens.size())};
 }
 
 }  // namespace tebrio

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/value.h"
+#include "specific_classes/referee_tokens/generation_summary.h"
 #include "specific_classes/referee_tokens/records.h"
 
 namespace tebrio {
@@ -34,10 +35,11 @@ class RefereeTokens {
   public:
     explicit RefereeTokens(Config& config) : config(config) {}
 
-    // Writes the PDF and returns when it is complete. Throws GenerationError, with a message
-    // for the user, when the generation cannot be completed; nothing is written then.
-    void report(const std::string& dbs_path, const std::string& report_path, int from_event,
-                int to_event, int phase);
+    // Writes the PDF and returns what it holds when it is complete. Throws GenerationError,
+    // with a message for the user, when the generation cannot be completed; nothing is
+    // written then.
+    GenerationSummary report(const std::string& dbs_path, const std::string& report_path,
+                             int from_event, int to_event, int phase);
 
     // Everything `report` does before the layout: read, join, order and select.
     Collection collect(const std::string& dbs_path, int from_event, int to_event, int phase);

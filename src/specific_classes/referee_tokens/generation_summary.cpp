@@ -1,0 +1,39 @@
+#include "specific_classes/referee_tokens/generation_summary.h"
+
+#include "platform/translate.h"
+
+namespace tebrio {
+namespace {
+
+constexpr std::size_t kCardsPerSheet = 4;
+
+// 1533 as "1,533", with the catalogue's separator of thousands.
+std::string grouped(std::size_t number) {
+    // TRANSLATORS: the separator of thousands in a count of cards, as in "1,533".
+    const std::string separator = tr(",");
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, separator);
+    }
+    return digits;
+}
+
+}  // namespace
+
+std::size_t sheets_for(std::size_t cards) {
+    return cards == 0 ? 1 : (cards + kCardsPerSheet - 1) / kCardsPerSheet;
+}
+
+std::string written_text(const GenerationSummary& summary) {
+    // One card takes one sheet; the plural forms of both words follow English and Galician.
+    if (summary.cards == 1) {
+        return tr("Written 1 card on 1 sheet.");
+    }
+    if (summary.sheets == 1) {
+        return format_translated("Written {} cards on 1 sheet.", grouped(summary.cards));
+    }
+    return format_translated("Written {} cards on {} sheets.", grouped(summary.cards),
+                             grouped(summary.sheets));
+}
+
+}  // namespace tebrio
