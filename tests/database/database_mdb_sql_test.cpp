@@ -224,9 +224,9 @@ TEST_F(MdbSqlBackEnd, ADateTimeStartDateReadsDayFirst) {
     ASSERT_EQ(rows.size(), 3u);
     // The database hands the value on as mdb-sql printed it; the reader of startdate turns it.
     EXPECT_EQ(rows[0][6], "03/04/17 00:00:00");
-    EXPECT_EQ(day_first_date_text(rows[0][6]), "04/03/2017");
-    EXPECT_EQ(day_first_date_text(rows[1][6]), "31/12/1999");
-    EXPECT_EQ(day_first_date_text(rows[2][6]), "");
+    EXPECT_EQ(normalise_mdb_datetime(rows[0][6]), "04/03/2017");
+    EXPECT_EQ(normalise_mdb_datetime(rows[1][6]), "31/12/1999");
+    EXPECT_EQ(rows[2][6], "");
 }
 
 TEST_F(MdbSqlBackEnd, ALargeTableComesBackWhole) {

@@ -108,7 +108,6 @@ class MdbDatetime : public testing::TestWithParam<DateCase> {};
 
 TEST_P(MdbDatetime, TurnsMonthFirstIntoDayFirst) {
     EXPECT_EQ(normalise_mdb_datetime(GetParam().text), GetParam().day_first) << GetParam().text;
-    EXPECT_EQ(day_first_date_text(GetParam().text), GetParam().day_first.value_or(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(

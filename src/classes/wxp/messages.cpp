@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "classes/wxp/file_extension.h"
+#include "classes/wxp/placeholder.h"
 #include "classes/wxp/wx_text.h"
 #include "platform/path_text.h"
 #include "platform/platform_code.h"
@@ -38,15 +39,6 @@ wxString chosen_path(const wxFileDialog& dialog) {
 // itself.
 void follow_chosen_folder(const wxFileName& chosen) {
     change_working_folder(utf8_text(chosen.GetPath()));
-}
-
-std::string replace_each(std::string text, const std::string& placeholder,
-                         const std::string& value) {
-    for (std::size_t at = text.find(placeholder); at != std::string::npos;
-         at = text.find(placeholder, at + value.size())) {
-        text.replace(at, placeholder.size(), value);
-    }
-    return text;
 }
 
 }  // namespace

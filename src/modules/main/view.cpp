@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 
+#include "classes/wxp/placeholder.h"
 #include "classes/wxp/word_wrap.h"
 #include "classes/wxp/wx_text.h"
 #include "platform/translate.h"
@@ -11,14 +12,6 @@ namespace tebrio {
 namespace {
 
 constexpr int kAboutWidth = 500;
-
-std::string with_title(std::string format, const std::string& title) {
-    const std::size_t at = format.find("%s");
-    if (at != std::string::npos) {
-        format.replace(at, 2, title);
-    }
-    return format;
-}
 
 }  // namespace
 
@@ -59,7 +52,7 @@ void View::close() {
     for (wxWindow* const child : GetChildren()) {
         if (auto* const frame = dynamic_cast<wxFrame*>(child)) {
             Messages(frame).warning(
-                with_title(tr("First close window %s."), utf8_text(frame->GetTitle())));
+                replace_each(tr("First close window %s."), "%s", utf8_text(frame->GetTitle())));
             return;
         }
     }

@@ -37,8 +37,4 @@ std::optional<std::string> normalise_mdb_datetime(const std::string& text) {
     return text.substr(3, 2) + "/" + text.substr(0, 2) + "/" + century + text.substr(6, 2);
 }
 
-std::string day_first_date_text(const std::string& text) {
-    return normalise_mdb_datetime(text).value_or(text);
-}
-
 }  // namespace tebrio

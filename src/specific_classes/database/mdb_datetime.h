@@ -14,8 +14,4 @@ namespace tebrio {
 // follows POSIX strptime's %y: 69-99 are 1969-1999, 00-68 are 2000-2068.
 std::optional<std::string> normalise_mdb_datetime(const std::string& text);
 
-// The day-first date text of a value that may come from a date/time column: the mdb-sql
-// form turned into DD/MM/YYYY, any other text (already DD/MM/YYYY, empty, ...) unchanged.
-std::string day_first_date_text(const std::string& text);
-
 }  // namespace tebrio

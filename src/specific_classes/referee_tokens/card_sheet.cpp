@@ -2,14 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "platform/pdf/units.h"
 #include "platform/translate.h"
 #include "specific_classes/referee_tokens/title_case.h"
 #include "specific_classes/report_base_referee_tokens/report_base_referee_tokens.h"
 
 namespace tebrio {
 namespace {
-
-constexpr double kMm = 72.0 / 25.4;
 
 using pdf::Cell;
 using Rows = std::vector<std::vector<std::string>>;
@@ -29,7 +28,7 @@ pdf::TablePtr make_table(Rows rows, std::vector<std::string> widths, std::vector
     if (!heights_mm.empty()) {
         heights.emplace();
         for (const double mm : heights_mm) {
-            heights->push_back(mm * kMm);
+            heights->push_back(pdf::mm(mm));
         }
     }
     return std::make_shared<const pdf::Table>(

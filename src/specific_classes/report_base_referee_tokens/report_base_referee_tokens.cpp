@@ -78,17 +78,10 @@ void ReportBaseRefereeTokens::insert_table(std::vector<std::vector<std::string>>
                                            std::vector<std::string> colWidths,
                                            std::optional<std::vector<double>> rowHeights,
                                            pdf::Style style, bool pagebreak) {
-    if (pagebreak) {
-        insert_page_break();
-    }
-    pdf::Table model{std::move(table), std::move(colWidths), std::move(rowHeights),
-                     std::make_shared<const pdf::Style>(std::move(style))};
-    try {
-        impl_->document.add_table(std::move(model));
-    } catch (const std::invalid_argument& error) {
-        throw GenerationError(
-            format_translated("A table of the report is malformed: {}", error.what()));
-    }
+    insert_table(std::make_shared<const pdf::Table>(
+                     pdf::Table{std::move(table), std::move(colWidths), std::move(rowHeights),
+                                std::make_shared<const pdf::Style>(std::move(style))}),
+                 pagebreak);
 }
 
 void ReportBaseRefereeTokens::insert_table(pdf::TablePtr table, bool pagebreak) {

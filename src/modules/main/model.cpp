@@ -1,1 +1,0 @@
-#include "modules/main/model.h"
