@@ -30,7 +30,7 @@ void expect_start_lines_only(const std::string& out) {
 
 std::map<std::string, int> geometry_of(const std::string& window) {
     std::map<std::string, int> values;
-    std::istringstream lines(xdotool("getwindowgeometry --shell " + window));
+    std::istringstream lines(xdotool({"getwindowgeometry", "--shell", window}));
     std::string line;
     while (std::getline(lines, line)) {
         const std::size_t equals = line.find('=');
@@ -42,7 +42,7 @@ std::map<std::string, int> geometry_of(const std::string& window) {
 }
 
 std::string name_of(const std::string& window) {
-    std::string name = xdotool("getwindowname " + window);
+    std::string name = xdotool({"getwindowname", window});
     while (!name.empty() && name.back() == '\n') {
         name.pop_back();
     }
@@ -78,8 +78,7 @@ TEST_F(Program, CloseButtonEndsItWithStatusZero) {
     const int x = geometry["WIDTH"] - 5 - 12;
     const int y = geometry["HEIGHT"] - 5 - 10;
     std::this_thread::sleep_for(300ms);  // let the window finish its first drawing
-    xdotool("mousemove --window " + *window + " " + std::to_string(x) + " " + std::to_string(y) +
-            " click 1");
+    xdotool({"mousemove", "--window", *window, std::to_string(x), std::to_string(y), "click", "1"});
     EXPECT_EQ(program.wait_for_exit(10s), 0) << program.err();
     expect_start_lines_only(program.out());
 }
@@ -110,8 +109,8 @@ TEST_P(SecondStart, IsRefusedWithAMessageAndStatusZeroWhileTheFirstRunsOn) {
         caption = tr("ERROR");
     }
     EXPECT_EQ(name_of(*message_box), caption);
-    xdotool("windowfocus --sync " + *message_box);
-    xdotool("key --clearmodifiers Return");
+    xdotool({"windowfocus", "--sync", *message_box});
+    xdotool({"key", "--clearmodifiers", "Return"});
     EXPECT_EQ(second.wait_for_exit(10s), 0) << second.err();
     expect_start_lines_only(second.out());
 

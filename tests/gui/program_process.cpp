@@ -17,26 +17,12 @@
 #include <vector>
 
 #include "support/program_folder.h"
+#include "support/run_command.h"
 
 extern char** environ;
 
 namespace tebrio::test {
 namespace {
-
-// The command lines are the tests' own words and numbers, so a shell is safe here.
-std::string output_of(const std::string& command) {
-    std::string text;
-    FILE* const pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return text;
-    }
-    char buffer[256];
-    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        text.append(buffer, got);
-    }
-    pclose(pipe);
-    return text;
-}
 
 std::string read_all(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -143,12 +129,13 @@ std::optional<std::string> ProgramProcess::wait_for_window(std::chrono::millisec
     }
 }
 
-std::string xdotool(const std::string& arguments) {
-    return output_of("xdotool " + arguments + " 2>/dev/null");
+std::string xdotool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    return run_command(arguments).out;
 }
 
 std::string windows_of(pid_t pid) {
-    return xdotool("search --onlyvisible --pid " + std::to_string(pid));
+    return xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)});
 }
 
 std::filesystem::path built_program() {

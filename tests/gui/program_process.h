@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tebrio::test {
 
@@ -42,8 +43,8 @@ class ProgramProcess {
 
 // The visible windows of a process, as X window ids, one a line.
 std::string windows_of(pid_t pid);
-// Runs a command line of xdotool and gives what it printed.
-std::string xdotool(const std::string& arguments);
+// Runs xdotool with `arguments` and gives what it printed on its standard output.
+std::string xdotool(std::vector<std::string> arguments);
 
 std::filesystem::path built_program();
 

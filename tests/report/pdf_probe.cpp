@@ -14,6 +14,9 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "support/pdf_words.h"
+#include "support/run_command.h"
+
 namespace tebrio::testing {
 
 bool Bar::draws(double x0, double y0, double x1, double y1, double thickness,
@@ -32,28 +35,20 @@ bool Bar::draws(double x0, double y0, double x1, double y1, double thickness,
            (near(y + height, top) || near(y + height, top + half));
 }
 
-std::string run_command(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) {
-        throw std::runtime_error("cannot run: " + command);
+std::string output_of(const std::vector<std::string>& argv) {
+    const test::CommandResult result = test::run_command(argv);
+    if (!result.succeeded()) {
+        std::string line;
+        for (const std::string& word : argv) {
+            line += (line.empty() ? "" : " ") + word;
+        }
+        throw std::runtime_error("failed (" + std::to_string(result.exit_status) + "): " + line +
+                                 "\n" + result.err);
     }
-    std::string out;
-    std::array<char, 4096> buffer;
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) {
-        out.append(buffer.data(), n);
-    }
-    const int status = pclose(pipe.release());
-    if (status != 0) {
-        throw std::runtime_error("failed (" + std::to_string(status) + "): " + command);
-    }
-    return out;
+    return result.out;
 }
 
 namespace {
-
-std::string quoted(const std::string& path) {
-    return "'" + path + "'";
-}
 
 std::string trim(std::string text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -66,17 +61,6 @@ std::string trim(std::string text) {
 std::vector<std::string> split(const std::string& line) {
     std::istringstream in(line);
     return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
-}
-
-std::string unescape_xml(std::string text) {
-    const std::pair<const char*, const char*> entities[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
-    for (const auto& [entity, plain] : entities) {
-        for (std::size_t at; (at = text.find(entity)) != std::string::npos;) {
-            text.replace(at, std::string_view(entity).size(), plain);
-        }
-    }
-    return text;
 }
 
 // ---- a reader of PDF objects, after qpdf has unpacked the file ---------------------------
@@ -276,8 +260,7 @@ class PdfFile {
         const std::filesystem::path plain =
             std::filesystem::temp_directory_path() /
             ("tebrio-probe-" + std::to_string(getpid()) + "-" + std::to_string(++count) + ".pdf");
-        run_command("qpdf --qdf --object-streams=disable " + quoted(path) + " " +
-                    quoted(plain.string()));
+        output_of({"qpdf", "--qdf", "--object-streams=disable", path, plain.string()});
         std::ifstream in(plain, std::ios::binary);
         bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         in.close();
@@ -554,37 +537,17 @@ void collect_pages(PdfFile& file, const Value& node, std::vector<int>& pages) {
 }  // namespace
 
 std::vector<Word> words_of(const std::string& pdf) {
-    const std::string xml = run_command("pdftotext -bbox " + quoted(pdf) + " -");
-    const auto attribute = [](const std::string& line, const std::string& name) {
-        const std::size_t at = line.find(name + "=\"");
-        if (at == std::string::npos) {
-            throw std::runtime_error("no " + name + " in: " + line);
-        }
-        return std::stod(line.substr(at + name.size() + 2));
-    };
     std::vector<Word> words;
-    int page = 0;
-    std::istringstream lines(xml);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("<page ") != std::string::npos) {
-            ++page;
-        }
-        const std::size_t open = line.find("<word ");
-        if (open == std::string::npos) {
-            continue;
-        }
-        const std::size_t text = line.find('>', open) + 1;
-        const std::size_t close = line.rfind("</word>");
-        words.push_back({page, attribute(line, "xMin"), attribute(line, "yMin"),
-                         attribute(line, "xMax"), attribute(line, "yMax"),
-                         unescape_xml(line.substr(text, close - text))});
+    for (const test::PdfWord& word : test::read_pdf_words(pdf).words) {
+        words.push_back(
+            {word.page + 1, word.x, word.y, word.x + word.width, word.y + word.height, word.text});
     }
     return words;
 }
 
 std::map<std::string, std::string> info_of(const std::string& pdf) {
     std::map<std::string, std::string> info;
-    std::istringstream lines(run_command("pdfinfo " + quoted(pdf)));
+    std::istringstream lines(output_of({"pdfinfo", pdf}));
     for (std::string line; std::getline(lines, line);) {
         const std::size_t colon = line.find(':');
         if (colon != std::string::npos) {
@@ -596,7 +559,7 @@ std::map<std::string, std::string> info_of(const std::string& pdf) {
 
 std::vector<FontRow> fonts_of(const std::string& pdf) {
     std::vector<FontRow> rows;
-    std::istringstream lines(run_command("pdffonts " + quoted(pdf)));
+    std::istringstream lines(output_of({"pdffonts", pdf}));
     std::string line;
     std::getline(lines, line);
     std::getline(lines, line);
@@ -616,7 +579,7 @@ std::vector<FontRow> fonts_of(const std::string& pdf) {
 
 std::vector<ImageRow> images_of(const std::string& pdf) {
     std::vector<ImageRow> rows;
-    std::istringstream lines(run_command("pdfimages -list " + quoted(pdf)));
+    std::istringstream lines(output_of({"pdfimages", "-list", pdf}));
     std::string line;
     std::getline(lines, line);
     std::getline(lines, line);

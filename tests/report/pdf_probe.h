@@ -11,8 +11,8 @@
 
 namespace tebrio::testing {
 
-// The standard output of a command; fails the test (throws) when it does not exit with 0.
-std::string run_command(const std::string& command);
+// The standard output of a command, run without a shell; throws when it does not exit with 0.
+std::string output_of(const std::vector<std::string>& argv);
 
 struct Word {
     int page = 0;                                       // from 1

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ pdf::Table one_cell(std::string text) {
 }
 
 std::string text_of(const std::string& pdf) {
-    return testing::run_command("pdftotext -raw '" + pdf + "' -");
+    return testing::output_of({"pdftotext", "-raw", pdf, "-"});
 }
 
 // Extraction gives back each character as written, also one the face has no glyph for (it
@@ -112,7 +113,7 @@ TEST(PdfWriter, EveryFaceUsedIsEmbedded) {
 TEST(PdfWriter, OnlyTrueTypeFacesAreAccepted) {
     TempFolder folder;
     const std::string text_file = folder.file("notes.ttf");
-    testing::run_command("printf 'not a font' > '" + text_file + "'");
+    std::ofstream(text_file) << "not a font";
     for (const std::string& path :
          {std::string("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"), text_file}) {
         try {
