@@ -6,16 +6,33 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
-# A test that fails is run once more before the run counts as failed: on a loaded machine
-# a GUI test can lose its connection to the virtual display; a real fault fails twice.
 run_suite() {  # <build dir> [cmake options...]
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja -DTEBRIO_BUILD_TESTS=ON "$@"
   cmake --build "$dir" -j "$jobs"
+  local tests=(ctest --test-dir "$dir" --output-on-failure -j "$jobs")
+  if on_display "${tests[@]}"; then
+    return 0
+  fi
+  # On a loaded machine a GUI test can lose its connection to the virtual display, so a
+  # failed GUI test gets one more run; each one is named, so that a flaky test is seen. Any
+  # other failure fails the run at once.
+  local gui_tests name
+  gui_tests=$(ctest --test-dir "$dir" -N -L '^gui$' | sed -n 's/^ *Test *#[0-9]*: //p')
+  while IFS=: read -r _ name; do
+    if ! grep -qxF -- "$name" <<<"$gui_tests"; then
+      echo "== failed, not a GUI test: $name" >&2
+      return 1
+    fi
+    echo "== run once more, a GUI test that failed: $name" >&2
+  done <"$dir/Testing/Temporary/LastTestsFailed.log"
+  on_display "${tests[@]}" --rerun-failed
+}
+
+on_display() {  # <command...>: run on a virtual display with its own session bus
   GDK_BACKEND=x11 NO_AT_BRIDGE=1 dbus-run-session -- \
-    xvfb-run -a -s '-screen 0 1600x1200x24' \
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:2
+    xvfb-run -a -s '-screen 0 1600x1200x24' "$@"
 }
 
 echo "== code format"
