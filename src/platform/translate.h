@@ -35,6 +35,27 @@ std::string format_translated(const char* key, const Args&... args) {
     }
 }
 
+// A translatable format looked up once and filled many times, as a generation fills its
+// card texts (the catalogue does not change meanwhile). Mark the key with tr_noop. A broken
+// catalogue entry falls back to the untranslated format, as in format_translated.
+class TranslatedFormat {
+  public:
+    explicit TranslatedFormat(const char* key) : key_(key), translated_(tr(key)) {}
+
+    template <typename... Args>
+    std::string operator()(const Args&... args) const {
+        try {
+            return fmt::vformat(translated_, fmt::make_format_args(args...));
+        } catch (const fmt::format_error&) {
+            return fmt::vformat(key_, fmt::make_format_args(args...));
+        }
+    }
+
+  private:
+    const char* key_;
+    std::string translated_;
+};
+
 // A text written in two places: as it stands on the console, whose lines stay untranslated,
 // and translated in the message for the user.
 struct ConsoleAndUser {

@@ -99,29 +99,46 @@ void Document::add_page_break() {
     flow_.emplace_back(PageBreak{});
 }
 
+LayoutContext Document::layout_context() const {
+    if (faces_.empty()) {
+        throw Error(tr("no font has been registered for its texts"));
+    }
+    const std::shared_ptr<FontFile> cell_font = faces_[cell_face()];
+    return {
+        geometry_,
+        [cell_font](std::string_view text, double size) { return cell_font->advance(text) * size; },
+        cell_face()};
+}
+
 void Document::write(const std::string& path, const PageBegin& page_begin) const {
+    write_pages(path, page_begin,
+                [this](const PageSink& emit) { lay_out(flow_, layout_context(), emit); });
+}
+
+void Document::write_pages(const std::string& path, const PageBegin& page_begin,
+                           const PageSource& pages) const {
     AtomicFile file(path);
     if (faces_.empty()) {
         throw Error(file.failure(tr("no font has been registered for its texts")));
     }
-    FontFile& cell_font = *faces_[cell_face()];
-    const LayoutContext context{
-        geometry_,
-        [&cell_font](std::string_view text, double size) { return cell_font.advance(text) * size; },
-        cell_face()};
     const auto is_face = [this](const std::string& name) { return has_face(name); };
-
     try {
         PdfRenderer renderer(
             [&file](const unsigned char* data, std::size_t size) { return file.write(data, size); },
             geometry_.width, geometry_.height, faces_);
-        lay_out(flow_, context, [&](const Page& page) {
+        bool any = false;
+        const auto emit = [&](const Page& page) {
             PageCanvas canvas(is_face);
             if (page_begin) {
                 page_begin(canvas);
             }
             renderer.render_page(canvas.decoration(), page);
-        });
+            any = true;
+        };
+        pages(emit);
+        if (!any) {
+            emit(Page{});
+        }
         renderer.finish();
     } catch (const Error& error) {
         // The renderer only knows that writing failed; the file knows why.

@@ -50,6 +50,18 @@ class Document {
     // page. The file appears only when complete. Throws pdf::Error naming the file.
     void write(const std::string& path, const PageBegin& page_begin) const;
 
+    // What the flow layout measures and places cell texts with. Throws pdf::Error when no
+    // face has been registered.
+    LayoutContext layout_context() const;
+
+    using PageSink = std::function<void(const Page& page)>;
+    using PageSource = std::function<void(const PageSink& emit)>;
+    // Writes the pages that `pages` hands to its sink one by one, as they are made, instead of
+    // the flow; a source that gives none gives one page with the decoration only. Otherwise
+    // as write(); what the source throws goes through, and no file is left.
+    void write_pages(const std::string& path, const PageBegin& page_begin,
+                     const PageSource& pages) const;
+
   private:
     struct ContentHash {
         std::size_t operator()(const TablePtr& table) const;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -45,6 +46,17 @@ struct ImageOp {
     bool operator==(const ImageOp&) const = default;
 };
 
+// Where a slot cell's text goes and how it looks: its area (a span's whole area) in the
+// drawing's coordinates, its size, alignment and, under a shrink-to-fit rule, its room.
+struct TextSlot {
+    double left = 0, right = 0, top = 0, bottom = 0;
+    double size = 0;
+    Align align = Align::Left;
+    VAlign valign = VAlign::Bottom;
+    std::optional<double> room;
+    FaceId face = 0;
+};
+
 // A table drawn at the origin: its lower-left corner at (0, 0).
 struct TableDrawing {
     TablePtr source;  // keeps the texts alive
@@ -54,6 +66,7 @@ struct TableDrawing {
     double height = 0;
     std::vector<LineOp> lines;
     std::vector<TextOp> texts;
+    std::vector<TextSlot> slots;  // of the source's slot cells, in their order
 };
 
 struct PlacedTable {

@@ -7,11 +7,16 @@
 #include "platform/pdf/content_stream.h"
 #include "platform/pdf/error.h"
 #include "platform/pdf/font_embedding.h"
+#include "platform/pdf/hash_mix.h"
 #include "platform/pdf/number_text.h"
 #include "platform/pdf/png_image.h"
 
 namespace tebrio::pdf {
 namespace {
+
+// Each arrangement costs one form in the file. A flow whose pages repeat one another in many
+// different ways gets this many; its other pages paint the parts one by one.
+constexpr std::size_t kMaxArrangements = 64;
 
 void append_reference(std::string& out, int object) {
     append_integer(out, object);
@@ -155,20 +160,14 @@ const PdfRenderer::Resource& PdfRenderer::form(const std::shared_ptr<const Table
     ContentStream stream = content();
     stream.lines(drawing->lines, 0, 0);
     stream.texts(drawing->texts, 0, 0);
-    Resource resource{"X" + std::to_string(xobjects_.size()), writer_.reserve()};
-    put_form(resource.object, stream.bytes());
-    xobjects_.push_back(resource);
-    return forms_.emplace(drawing.get(), Form{drawing, resource}).first->second.resource;
+    return forms_.emplace(drawing.get(), Form{drawing, new_form(stream.bytes())})
+        .first->second.resource;
 }
 
-const PdfRenderer::Resource& PdfRenderer::decoration_form(const Decoration& decoration) {
-    if (decoration_ && decoration.ops == decoration_ops_) {
-        return *decoration_;
-    }
-    ContentStream stream = content();
+void PdfRenderer::draw_decoration(ContentStream& stream) {
     // Neighbouring lines go into one path.
     std::vector<LineOp> lines;
-    for (const CanvasOp& op : decoration.ops) {
+    for (const CanvasOp& op : decoration_ops_) {
         if (const LineOp* line = std::get_if<LineOp>(&op)) {
             lines.push_back(*line);
             continue;
@@ -182,25 +181,93 @@ const PdfRenderer::Resource& PdfRenderer::decoration_form(const Decoration& deco
         }
     }
     stream.lines(lines, 0, 0);
-    Resource resource{"X" + std::to_string(xobjects_.size()), writer_.reserve()};
-    put_form(resource.object, stream.bytes());
-    xobjects_.push_back(resource);
-    decoration_ops_ = decoration.ops;
-    decoration_ = resource;
-    return *decoration_;
 }
 
-void PdfRenderer::render_page(const Decoration& decoration, const Page& page) {
+void PdfRenderer::take_decoration(const Decoration& decoration) {
     if (decoration.metadata) {
         metadata_ = decoration.metadata;
     }
-    ContentStream stream = content();
-    if (!decoration.ops.empty()) {
-        stream.paint(decoration_form(decoration).name, 1, 1, 0, 0);
+    if (decoration_version_ == 0 || decoration.ops != decoration_ops_) {
+        decoration_ops_ = decoration.ops;
+        decoration_.reset();
+        ++decoration_version_;
     }
+}
+
+const PdfRenderer::Resource& PdfRenderer::decoration_form() {
+    if (!decoration_) {
+        ContentStream stream = content();
+        draw_decoration(stream);
+        decoration_ = new_form(stream.bytes());
+    }
+    return *decoration_;
+}
+
+PdfRenderer::Resource PdfRenderer::new_form(const std::string& content) {
+    Resource resource{"X" + std::to_string(xobjects_.size()), writer_.reserve()};
+    put_form(resource.object, content);
+    xobjects_.push_back(resource);
+    return resource;
+}
+
+bool PdfRenderer::Arrangement::operator==(const Arrangement& o) const {
+    if (decoration != o.decoration || tables.size() != o.tables.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (tables[i].drawing != o.tables[i].drawing || tables[i].x != o.tables[i].x ||
+            tables[i].y != o.tables[i].y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t PdfRenderer::ArrangementHash::operator()(const Arrangement& a) const {
+    std::size_t seed = static_cast<std::size_t>(a.decoration);
+    for (const PlacedTable& placed : a.tables) {
+        hash_mix(seed, std::hash<const TableDrawing*>()(placed.drawing.get()));
+        hash_mix(seed, std::hash<double>()(placed.x));
+        hash_mix(seed, std::hash<double>()(placed.y));
+    }
+    return seed;
+}
+
+void PdfRenderer::render_page(const Decoration& decoration, const Page& page) {
+    take_decoration(decoration);
+    ContentStream stream = content();
+
+    // What repeats from page to page (the decoration and the tables the flow holds more than
+    // once, at their places) is one form, so that most pages paint a single one.
+    Arrangement arrangement{decoration_version_, {}};
     for (const PlacedTable& placed : page.tables) {
         if (placed.repeated) {
-            stream.paint(form(placed.drawing).name, 1, 1, placed.x, placed.y);
+            arrangement.tables.push_back(placed);
+        }
+    }
+    const bool empty = decoration_ops_.empty() && arrangement.tables.empty();
+    auto known = arrangements_.find(arrangement);
+    if (!empty && known == arrangements_.end() && arrangements_.size() < kMaxArrangements) {
+        ContentStream form = content();
+        draw_decoration(form);
+        for (const PlacedTable& placed : arrangement.tables) {
+            form.lines(placed.drawing->lines, placed.x, placed.y);
+        }
+        for (const PlacedTable& placed : arrangement.tables) {
+            form.texts(placed.drawing->texts, placed.x, placed.y);
+        }
+        known = arrangements_.emplace(std::move(arrangement), new_form(form.bytes())).first;
+    }
+    if (known != arrangements_.end()) {
+        stream.paint(known->second.name, 1, 1, 0, 0);
+    } else if (!empty) {
+        if (!decoration_ops_.empty()) {
+            stream.paint(decoration_form().name, 1, 1, 0, 0);
+        }
+        for (const PlacedTable& placed : page.tables) {
+            if (placed.repeated) {
+                stream.paint(form(placed.drawing).name, 1, 1, placed.x, placed.y);
+            }
         }
     }
     for (const PlacedTable& placed : page.tables) {

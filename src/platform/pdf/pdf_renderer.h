@@ -2,10 +2,10 @@
 // Plays laid-out pages into a PDF file of our own making.
 //
 // Every page names one resource dictionary and inherits one page size from the page tree;
-// page objects and fonts go into object streams. What stays the same from page to page is a
-// form drawn once: the decoration, and each table that the flow holds more than once. The
-// rest of a page (its own tables) goes into its content stream. A picture is stored once
-// however often it is drawn; fonts are cut down to the glyphs used when the file is
+// page objects and fonts go into object streams. What stays the same from page to page (the
+// decoration with the tables that the flow holds more than once, at their places) is one
+// form drawn once. The rest of a page (its own tables) goes into its content stream. A picture is
+// stored once however often it is drawn; fonts are cut down to the glyphs used when the file is
 // finished.
 
 #include <cstddef>
@@ -56,11 +56,24 @@ class PdfRenderer {
         Resource resource;
     };
 
+    // The decoration (by its version) and the repeated tables of a page with their places.
+    struct Arrangement {
+        int decoration = 0;
+        std::vector<PlacedTable> tables;  // keeps the drawings, and so the key, alive
+        bool operator==(const Arrangement& o) const;
+    };
+    struct ArrangementHash {
+        std::size_t operator()(const Arrangement& a) const;
+    };
+
     ContentStream content();
     void encode(FaceId face, std::string_view text, std::string& codes);
     const Resource& image(const ImageOp& op);
     const Resource& form(const std::shared_ptr<const TableDrawing>& drawing);
-    const Resource& decoration_form(const Decoration& decoration);
+    void take_decoration(const Decoration& decoration);
+    void draw_decoration(ContentStream& stream);
+    const Resource& decoration_form();
+    Resource new_form(const std::string& content);
     void put_form(int object, const std::string& content);
 
     Deflater deflater_;
@@ -76,7 +89,9 @@ class PdfRenderer {
     std::unordered_map<const void*, CachedImage> images_;
     std::unordered_map<const TableDrawing*, Form> forms_;
     std::vector<CanvasOp> decoration_ops_;
+    int decoration_version_ = 0;
     std::optional<Resource> decoration_;
+    std::unordered_map<Arrangement, Resource, ArrangementHash> arrangements_;
     std::optional<Metadata> metadata_;
 };
 

@@ -67,7 +67,8 @@ double percent_of(const std::string& width) {
 }
 
 bool same_content(const Table& a, const Table& b) {
-    if (a.rows != b.rows || a.col_widths != b.col_widths || a.row_heights != b.row_heights) {
+    if (a.rows != b.rows || a.col_widths != b.col_widths || a.row_heights != b.row_heights ||
+        a.slots != b.slots) {
         return false;
     }
     if (a.style == b.style) {

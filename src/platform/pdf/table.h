@@ -88,6 +88,9 @@ struct Table {
     std::vector<std::string> col_widths;             // "48%", one per column
     std::optional<std::vector<double>> row_heights;  // points, one per row, or natural heights
     std::shared_ptr<const Style> style;  // shared between tables that use the same rules
+    // Cells whose text changes from one use of the table to the next: the layout draws
+    // nothing there but tells where and how a text goes (TableDrawing::slots, in this order).
+    std::vector<Cell> slots{};
 };
 
 // Same cells, widths, heights and rules (the style compared by content): two such tables

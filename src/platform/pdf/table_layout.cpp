@@ -179,43 +179,76 @@ TableDrawing draw_table(const TablePtr& table, double width, const TextMeasure& 
     for (const GridLines& grid : style.grids()) {
         draw_grid(grid, style, xs, ys, drawing.lines);
     }
+    // The slot of a cell: its area (a span shows its top-left text, in that cell's style,
+    // over the joint area) and its look.
+    const auto slot_of = [&](int col, int row) {
+        CellRange area{col, row, col, row};
+        if (const CellRange* span = style.span_at(col, row)) {
+            area = *span;
+        }
+        const CellStyle& cell = style.at(col, row);
+        TextSlot slot{xs[area.col0],     xs[area.col1 + 1], ys[area.row0],
+                      ys[area.row1 + 1], cell.font_size,    cell.align,
+                      cell.valign,       std::nullopt,      face};
+        if (cell.fit) {
+            slot.room = room_width(*cell.fit, cell.align, slot.left, slot.right, xs);
+        }
+        return slot;
+    };
+    const std::vector<Cell>& slots = table->slots;
+    for (const Cell& cell : slots) {
+        if (cell.col < 0 || cell.col >= columns || cell.row < 0 || cell.row >= rows) {
+            throw std::invalid_argument(format_translated(
+                "the slot ({}, {}) lies outside a table of {} columns and {} rows", cell.col,
+                cell.row, columns, rows));
+        }
+    }
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < columns; ++col) {
             const std::string_view text = cell_text(*table, col, row);
             if (text.empty()) {
                 continue;
             }
-            // A span shows its top-left text, in that cell's style, over the joint area.
-            CellRange area{col, row, col, row};
-            if (const CellRange* span = style.span_at(col, row)) {
-                if (span->col0 != col || span->row0 != row) {
-                    continue;
-                }
-                area = *span;
+            const CellRange* span = style.span_at(col, row);
+            if (span && (span->col0 != col || span->row0 != row)) {
+                continue;
             }
-            const CellStyle& cell = style.at(col, row);
-            const double left = xs[area.col0];
-            const double right = xs[area.col1 + 1];
-            double size = cell.font_size;
-            std::string_view shown = text;
-            if (cell.fit) {
-                const FittedText fitted = fit_text(
-                    text, measure, room_width(*cell.fit, cell.align, left, right, xs), size);
-                size = fitted.size;
-                if (fitted.cut) {
-                    drawing.cut_texts.push_back(std::make_shared<const std::string>(*fitted.cut));
-                    shown = *drawing.cut_texts.back();
-                }
+            if (std::find(slots.begin(), slots.end(), Cell{col, row}) != slots.end()) {
+                continue;
             }
-            const double advance =
-                cell.align == Align::Left || shown.empty() ? 0 : measure(shown, size);
-            drawing.texts.push_back(
-                {text_x(cell.align, left, right, advance),
-                 baseline_y(cell.valign, ys[area.row0], ys[area.row1 + 1], size), size, face,
-                 shown});
+            if (const std::optional<TextOp> op =
+                    place_text(slot_of(col, row), text, measure, drawing.cut_texts)) {
+                drawing.texts.push_back(*op);
+            }
         }
     }
+    for (const Cell& cell : slots) {
+        drawing.slots.push_back(slot_of(cell.col, cell.row));
+    }
     return drawing;
+}
+
+std::optional<TextOp> place_text(const TextSlot& slot, std::string_view text,
+                                 const TextMeasure& measure,
+                                 std::vector<std::shared_ptr<const std::string>>& cut_texts,
+                                 double dx, double dy) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    double size = slot.size;
+    std::string_view shown = text;
+    if (slot.room) {
+        const FittedText fitted = fit_text(text, measure, *slot.room, size);
+        size = fitted.size;
+        if (fitted.cut) {
+            cut_texts.push_back(std::make_shared<const std::string>(*fitted.cut));
+            shown = *cut_texts.back();
+        }
+    }
+    const double advance = slot.align == Align::Left || shown.empty() ? 0 : measure(shown, size);
+    return TextOp{dx + text_x(slot.align, slot.left, slot.right, advance),
+                  dy + baseline_y(slot.valign, slot.top, slot.bottom, size), size, slot.face,
+                  shown};
 }
 
 }  // namespace tebrio::pdf

@@ -1,6 +1,12 @@
 #pragma once
 // One table turned into lines and texts, at the width of the flow area.
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/pdf/drawing.h"
 #include "platform/pdf/text_fit.h"
 
@@ -14,5 +20,13 @@ void check_table(const Table& table);
 // reaches stays inside its room.
 TableDrawing draw_table(const TablePtr& table, double width, const TextMeasure& measure,
                         FaceId face);
+
+// `text` placed in `slot` as the table would have drawn it there, moved by (dx, dy); nothing
+// for an empty text. A text cut to fit its room is kept in `cut_texts`, which the TextOp
+// then points into.
+std::optional<TextOp> place_text(const TextSlot& slot, std::string_view text,
+                                 const TextMeasure& measure,
+                                 std::vector<std::shared_ptr<const std::string>>& cut_texts,
+                                 double dx = 0, double dy = 0);
 
 }  // namespace tebrio::pdf

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <unordered_map>
+
+#include "platform/pdf/page_template.h"
 #include "platform/pdf/units.h"
 #include "platform/translate.h"
 #include "specific_classes/referee_tokens/title_case.h"
@@ -126,120 +129,195 @@ pdf::TablePtr end_time_table() {
                       }));
 }
 
-// The tables and style lists that every pair block of one generation shares.
-class PairBlockMaker {
+// The six tables of a pair block: the fixed texts of one generation, and slots where each
+// pair's own lines go.
+class PairBlock {
   public:
     // The three lines beside the logo stop before it; the others may take their whole card.
-    PairBlockMaker(const std::string& championship_line, const LogoInsets& logo)
-        : heading_(heading_table(championship_line, logo)),
-          splits_(splits_table()),
-          end_times_(end_time_table()),
-          event_style_(share(fitted(text_style(10), {{{0, 0}, 0, 1, logo.left_card},
+    PairBlock(const std::string& championship_line, const LogoInsets& logo)
+        : tables_{heading_table(championship_line, logo),
+                  slot_table(2, {"15%", "33%", "4%", "15%", "33%"}, {5, 7},
+                             fitted(text_style(10), {{{0, 0}, 0, 1, logo.left_card},
                                                      {{0, 1}, 0, 0, 0},
                                                      {{1, 1}, 1, 1, logo.left_card},
                                                      {{3, 0}, 3, 4, logo.right_card},
                                                      {{3, 1}, 3, 3, 0},
-                                                     {{4, 1}, 4, 4, logo.right_card}}))),
-          swimmer_style_(share(fitted(
-              text_style(9),
-              {{{0, 0}, 0, 0, 0}, {{0, 1}, 0, 0, 0}, {{2, 0}, 2, 2, 0}, {{2, 1}, 2, 2, 0}}))),
-          signature_style_(share(fitted(
-              {
-                  pdf::font_size({0, 0}, {-1, -1}, 9),
-                  pdf::align({0, 0}, {-1, -1}, "CENTER"),
-                  pdf::align({0, 0}, {-1, 0}, "LEFT"),
-                  pdf::align({1, 0}, {1, 0}, "RIGHT"),
-                  pdf::align({4, 0}, {4, 0}, "RIGHT"),
-                  pdf::span({0, 2}, {1, 2}),
-                  pdf::span({3, 2}, {-1, 2}),
-                  pdf::valign({0, 0}, {-1, -1}, "TOP"),
-              },
-              {{{0, 2}, 0, 1, 0}, {{3, 2}, 3, 4, 0}}))),
-          timekeeper_(tr("Signature timekeeper")),
-          secretary_(tr("Sinature secretary desk")) {}
+                                                     {{4, 1}, 4, 4, logo.right_card}}),
+                             {{0, 0}, {3, 0}, {0, 1}, {1, 1}, {3, 1}, {4, 1}}),
+                  slot_table(2, {"48%", "4%", "48%"}, {5, 6},
+                             fitted(text_style(9), {{{0, 0}, 0, 0, 0},
+                                                    {{0, 1}, 0, 0, 0},
+                                                    {{2, 0}, 2, 2, 0},
+                                                    {{2, 1}, 2, 2, 0}}),
+                             {{0, 0}, {2, 0}, {0, 1}, {2, 1}}),
+                  splits_table(),
+                  end_time_table(),
+                  signature_table()} {}
 
-    void insert(ReportBaseRefereeTokens& document, const CardTexts& left,
-                const CardTexts& right) const {
-        document.insert_table(heading_);
-        document.insert_table(
-            make_table({{left.event_line, "", "", right.event_line, ""},
-                        {left.unit_line, left.lane_line, "", right.unit_line, right.lane_line}},
-                       {"15%", "33%", "4%", "15%", "33%"}, {5, 7}, event_style_));
-        document.insert_table(make_table(
-            {{left.swimmer_line, "", right.swimmer_line}, {left.club_line, "", right.club_line}},
-            {"48%", "4%", "48%"}, {5, 6}, swimmer_style_));
-        document.insert_table(splits_);
-        document.insert_table(end_times_);
-        document.insert_table(make_table({{timekeeper_, secretary_, "", timekeeper_, secretary_},
-                                          {"", "", "", "", ""},
-                                          {left.date_line, "", "", right.date_line, ""}},
-                                         {"24%", "24%", "4%", "24%", "24%"}, {6, 8, 5},
-                                         signature_style_));
+    const std::vector<pdf::TablePtr>& tables() const { return tables_; }
+
+    // The pair's texts in the order of the tables' slots.
+    static void add_texts(const CardTexts& left, const CardTexts& right,
+                          std::vector<std::string>& texts) {
+        for (const std::string* text :
+             {&left.event_line, &right.event_line, &left.unit_line, &left.lane_line,
+              &right.unit_line, &right.lane_line, &left.swimmer_line, &right.swimmer_line,
+              &left.club_line, &right.club_line, &left.date_line, &right.date_line}) {
+            texts.push_back(*text);
+        }
     }
 
   private:
-    const pdf::TablePtr heading_;
-    const pdf::TablePtr splits_;
-    const pdf::TablePtr end_times_;
-    const std::shared_ptr<const pdf::Style> event_style_;
-    const std::shared_ptr<const pdf::Style> swimmer_style_;
-    const std::shared_ptr<const pdf::Style> signature_style_;
-    const std::string timekeeper_;
-    const std::string secretary_;
+    static pdf::TablePtr slot_table(std::size_t rows, std::vector<std::string> widths,
+                                    std::vector<double> heights_mm, pdf::Style style,
+                                    std::vector<Cell> slots) {
+        const std::size_t columns = widths.size();
+        pdf::TablePtr table =
+            make_table(Rows(rows, std::vector<std::string>(columns)), std::move(widths),
+                       std::move(heights_mm), share(std::move(style)));
+        auto with_slots = std::make_shared<pdf::Table>(*table);
+        with_slots->slots = std::move(slots);
+        return with_slots;
+    }
+
+    static pdf::TablePtr signature_table() {
+        const std::string timekeeper = tr("Signature timekeeper");
+        const std::string secretary = tr("Sinature secretary desk");
+        auto table = std::make_shared<pdf::Table>(
+            *make_table({{timekeeper, secretary, "", timekeeper, secretary},
+                         {"", "", "", "", ""},
+                         {"", "", "", "", ""}},
+                        {"24%", "24%", "4%", "24%", "24%"}, {6, 8, 5},
+                        share(fitted(
+                            {
+                                pdf::font_size({0, 0}, {-1, -1}, 9),
+                                pdf::align({0, 0}, {-1, -1}, "CENTER"),
+                                pdf::align({0, 0}, {-1, 0}, "LEFT"),
+                                pdf::align({1, 0}, {1, 0}, "RIGHT"),
+                                pdf::align({4, 0}, {4, 0}, "RIGHT"),
+                                pdf::span({0, 2}, {1, 2}),
+                                pdf::span({3, 2}, {-1, 2}),
+                                pdf::valign({0, 0}, {-1, -1}, "TOP"),
+                            },
+                            {{{0, 2}, 0, 1, 0}, {{3, 2}, 3, 4, 0}}))));
+        table->slots = {{0, 2}, {3, 2}};
+        return table;
+    }
+
+    const std::vector<pdf::TablePtr> tables_;
 };
 
 pdf::TablePtr spacer_table() {
     return make_table({{" "}}, {"100%"}, {15}, share({}));
 }
 
+// The card texts of one generation: the formats translated once, each event's and each
+// swimmer's lines made once however many cards they are on.
+class CardTextMaker {
+  public:
+    explicit CardTextMaker(std::string venue)
+        : venue_(std::move(venue)),
+          unit_(tr_noop("UNIT: {}")),
+          lane_(tr_noop("LANE: {}")),
+          date_(tr_noop("{venue} on {month} {day}, {year}")) {}
+
+    CardTexts operator()(const Token& token) {
+        const EventLines& event = event_lines(*token.event);
+        const PersonLines& person = person_lines(*token.person);
+        return {event.event_line, unit_(token.unit), lane_(token.lane),
+                person.swimmer,   person.club,       event.date_line};
+    }
+
+    CardTexts blank() const {
+        const std::string none;
+        return {
+            fmt::format("{} ({})", none, none),
+            unit_(none),
+            lane_(none),
+            fmt::format("{} {} ({})", none, none, none),
+            fmt::format("{} {}", none, none),
+            none,
+        };
+    }
+
+  private:
+    struct EventLines {
+        std::string event_line, date_line;
+    };
+    struct PersonLines {
+        std::string swimmer, club;
+    };
+
+    const EventLines& event_lines(const Event& event) {
+        auto [at, inserted] = events_.try_emplace(&event);
+        if (inserted) {
+            const std::optional<int> day = event.day();
+            at->second = {fmt::format("{} ({})", event.event_desc(), event.phase_desc()),
+                          date_(fmt::arg("venue", venue_), fmt::arg("month", event.month_text()),
+                                fmt::arg("day", day ? std::to_string(*day) : std::string()),
+                                fmt::arg("year", event.year()))};
+        }
+        return at->second;
+    }
+
+    const PersonLines& person_lines(const Person& person) {
+        auto [at, inserted] = persons_.try_emplace(&person);
+        if (inserted) {
+            at->second = {fmt::format("{} {} ({})", person.person_id.text_form(),
+                                      person.full_name(), person.year_of_birth.text_form()),
+                          fmt::format("{} {}", person.club.club_id.text_form(),
+                                      person.club.short_desc.text_form())};
+        }
+        return at->second;
+    }
+
+    const std::string venue_;
+    const TranslatedFormat unit_;
+    const TranslatedFormat lane_;
+    const TranslatedFormat date_;
+    std::unordered_map<const Event*, EventLines> events_;
+    std::unordered_map<const Person*, PersonLines> persons_;
+};
+
 }  // namespace
 
 CardTexts card_texts(const Token& token, const std::string& venue) {
-    const Event& event = *token.event;
-    const Person& person = *token.person;
-    const std::optional<int> day = event.day();
-    return {
-        fmt::format("{} ({})", event.event_desc(), event.phase_desc()),
-        format_translated("UNIT: {}", token.unit),
-        format_translated("LANE: {}", token.lane),
-        fmt::format("{} {} ({})", person.person_id.text_form(), person.full_name(),
-                    person.year_of_birth.text_form()),
-        fmt::format("{} {}", person.club.club_id.text_form(), person.club.short_desc.text_form()),
-        format_translated("{venue} on {month} {day}, {year}", fmt::arg("venue", venue),
-                          fmt::arg("month", event.month_text()),
-                          fmt::arg("day", day ? std::to_string(*day) : std::string()),
-                          fmt::arg("year", event.year())),
-    };
+    return CardTextMaker(venue)(token);
 }
 
 CardTexts blank_card_texts() {
-    const std::string none;
-    return {
-        fmt::format("{} ({})", none, none),  format_translated("UNIT: {}", none),
-        format_translated("LANE: {}", none), fmt::format("{} {} ({})", none, none, none),
-        fmt::format("{} {}", none, none),    none,
-    };
+    return CardTextMaker("").blank();
 }
 
 void write_card_sheets(const Config& config, const ChampionshipHeader& header,
                        const std::vector<Token>& tokens, const std::string& report_path) {
     ReportBaseRefereeTokens document(config, report_path, "portrait");
-    const std::string venue = title_case(header.venue.text_form());
-    const PairBlockMaker pair_block(header.description.text_form(), logo_insets(document));
-    const pdf::TablePtr spacer = spacer_table();
-    const CardTexts blank = blank_card_texts();
-    for (std::size_t x = 0; x < tokens.size(); x += 2) {
-        if (x > 0 && x % 4 == 0) {
-            document.insert_page_break();
+    CardTextMaker texts_of(title_case(header.venue.text_form()));
+    const PairBlock pair_block(header.description.text_form(), logo_insets(document));
+    // A sheet holds a pair block, the spacer and a second pair block; the last sheet may hold
+    // only the first pair and the spacer. Both are laid out once.
+    std::vector<pdf::TablePtr> half = pair_block.tables();
+    half.push_back(spacer_table());
+    std::vector<pdf::TablePtr> full = half;
+    full.insert(full.end(), pair_block.tables().begin(), pair_block.tables().end());
+    const pdf::PageTemplate full_sheet = document.page_template(full);
+    const pdf::PageTemplate half_sheet = document.page_template(half);
+    const CardTexts blank = texts_of.blank();
+
+    // Sheets are made and written as the tokens go by, so no more than one is held at once.
+    document.build_file([&](const pdf::Document::PageSink& emit) {
+        for (std::size_t x = 0; x < tokens.size(); x += 4) {
+            std::vector<std::string> texts;
+            const std::size_t pairs = x + 2 < tokens.size() ? 2 : 1;
+            for (std::size_t pair = 0; pair < pairs; ++pair) {
+                const std::size_t left = x + 2 * pair;
+                PairBlock::add_texts(texts_of(tokens[left]),
+                                     left + 1 < tokens.size() ? texts_of(tokens[left + 1]) : blank,
+                                     texts);
+            }
+            emit((pairs == 2 ? full_sheet : half_sheet).fill(std::move(texts)));
         }
-        const CardTexts left = card_texts(tokens[x], venue);
-        const CardTexts right = x + 1 < tokens.size() ? card_texts(tokens[x + 1], venue) : blank;
-        pair_block.insert(document, left, right);
-        if (x % 4 == 0) {
-            document.insert_table(spacer);
-        }
-    }
-    document.build_file();
+    });
 }
 
 }  // namespace tebrio

@@ -109,6 +109,27 @@ void ReportBaseRefereeTokens::build_file() {
     }
 }
 
+void ReportBaseRefereeTokens::build_file(const pdf::Document::PageSource& pages) {
+    try {
+        impl_->document.write_pages(
+            file_name, [this](pdf::PageCanvas& canvas) { my_first_page(canvas); }, pages);
+    } catch (const pdf::Error& error) {
+        throw GenerationError(error.what());
+    }
+}
+
+pdf::PageTemplate ReportBaseRefereeTokens::page_template(
+    const std::vector<pdf::TablePtr>& tables) const {
+    try {
+        return pdf::PageTemplate(tables, impl_->document.layout_context());
+    } catch (const std::invalid_argument& error) {
+        throw GenerationError(
+            format_translated("A table of the report is malformed: {}", error.what()));
+    } catch (const pdf::Error& error) {
+        throw GenerationError(error.what());
+    }
+}
+
 void ReportBaseRefereeTokens::my_first_page(pdf::PageCanvas& canvas) const {
     const double w = page_width;
     const double h = page_height;

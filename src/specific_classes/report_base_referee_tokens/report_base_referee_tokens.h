@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pdf/document.h"
+#include "platform/pdf/page_template.h"
 #include "platform/pdf/table.h"
 #include "platform/pdf/units.h"
 
@@ -47,6 +49,12 @@ class ReportBaseRefereeTokens {
     // Throws GenerationError naming the file when it cannot be written. An empty flow gives
     // one page that carries only the decoration.
     void build_file();
+    // Writes the pages that `pages` makes as it goes, instead of the flow, with the page
+    // decoration on each; otherwise as build_file. What the source throws goes through.
+    void build_file(const pdf::Document::PageSource& pages);
+    // A page of `tables` laid out once, to be filled with the texts of its slots. Throws
+    // GenerationError when the tables are malformed or take more than one page.
+    pdf::PageTemplate page_template(const std::vector<pdf::TablePtr>& tables) const;
 
     // The page decoration, called at the beginning of every page: metadata, cut marks and
     // the four logos.
