@@ -31,7 +31,7 @@ std::string program_folder() {
 }
 
 void FiveStatements(benchmark::State& state) {
-    tebrio::Database dbs("lin");
+    tebrio::Database dbs(tebrio::Platform::lin);
     dbs.connection(database_path);
     for (auto _ : state) {
         for (const char* sql : kStatements) {
@@ -42,7 +42,7 @@ void FiveStatements(benchmark::State& state) {
 BENCHMARK(FiveStatements)->Unit(benchmark::kMillisecond);
 
 std::map<std::string, tebrio::Rows> read_all_rows() {
-    tebrio::Database dbs("lin");
+    tebrio::Database dbs(tebrio::Platform::lin);
     dbs.connection(database_path);
     std::map<std::string, tebrio::Rows> rows;
     for (const char* sql : kStatements) {
@@ -54,20 +54,22 @@ std::map<std::string, tebrio::Rows> read_all_rows() {
 // Rows read once through mdb-sql and then served from memory (test::RowsInMemory), so that
 // building and sorting the records is timed without the child processes.
 void RecordsAndSort(benchmark::State& state) {
-    tebrio::Config config(program_folder(), "win",
+    tebrio::Config config(program_folder(), tebrio::Platform::win,
                           std::make_unique<tebrio::test::RowsInMemory>(read_all_rows()));
     tebrio::RefereeTokens referee_tokens(config);
-    referee_tokens.sort_order = static_cast<int>(state.range(0));
+    referee_tokens.sort_order =
+        tebrio::sort_order_from_index(static_cast<int>(state.range(0))).value();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(referee_tokens.collect(database_path, 0, 999, 0));
+        benchmark::DoNotOptimize(referee_tokens.collect(database_path, 0, 999, tebrio::Phase::all));
     }
 }
 BENCHMARK(RecordsAndSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void LayOutAndWrite(benchmark::State& state) {
-    tebrio::Config config(program_folder(), "lin");
+    tebrio::Config config(program_folder(), tebrio::Platform::lin);
     tebrio::RefereeTokens referee_tokens(config);
-    const tebrio::Collection collection = referee_tokens.collect(database_path, 0, 999, 0);
+    const tebrio::Collection collection =
+        referee_tokens.collect(database_path, 0, 999, tebrio::Phase::all);
     const std::string pdf =
         (std::filesystem::temp_directory_path() / "tebrio-bench-stages.pdf").string();
     for (auto _ : state) {

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     const std::string start_folder = tebrio::working_folder();
     const std::string folder = tebrio::program_folder();
     tebrio::change_working_folder(folder);
-    tebrio::Config config(folder, tebrio::kPlatformCode);
+    tebrio::Config config(folder, tebrio::kPlatform);
     // Before the command line is read, so that its complaints are in the user's language too.
     tebrio::install_catalogue(config.language);
     tebrio::set_settings_texts(config);
@@ -83,12 +83,16 @@ int main(int argc, char** argv) {
     }
 
     tebrio::RefereeTokens referee_tokens(config);
-    referee_tokens.sort_order = choices.sort_order;
     tebrio::GenerationSummary written;
     try {
+        // The parser has checked the numbers' ranges.
+        const tebrio::Choices chosen{choices.from_event, choices.to_event,
+                                     tebrio::phase_from_index(choices.phase).value(),
+                                     tebrio::sort_order_from_index(choices.sort_order).value()};
+        referee_tokens.sort_order = chosen.sort_order;
         written = referee_tokens.report(absolute(choices.database, start_folder),
-                                        absolute(choices.output, start_folder), choices.from_event,
-                                        choices.to_event, choices.phase);
+                                        absolute(choices.output, start_folder), chosen.from_event,
+                                        chosen.to_event, chosen.phase);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s\n", failure.what());
         return 1;

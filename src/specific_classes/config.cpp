@@ -24,13 +24,12 @@ std::string local_time_text(const char* format) {
 
 }  // namespace
 
-Config::Config(std::string app_path_folder_, std::string platform_)
-    : Config(std::move(app_path_folder_), std::move(platform_), nullptr) {}
+Config::Config(std::string app_path_folder_, Platform platform_)
+    : Config(std::move(app_path_folder_), platform_, nullptr) {}
 
-Config::Config(std::string app_path_folder_, std::string platform_,
-               std::unique_ptr<AdoProvider> ado)
+Config::Config(std::string app_path_folder_, Platform platform_, std::unique_ptr<AdoProvider> ado)
     : app_path_folder(std::move(app_path_folder_)),
-      platform(std::move(platform_)),
+      platform(platform_),
       dbs(platform, std::move(ado)) {}
 
 std::string Config::current_date() {

@@ -12,9 +12,9 @@ namespace tebrio {
 
 class Config {
   public:
-    Config(std::string app_path_folder, std::string platform);
+    Config(std::string app_path_folder, Platform platform);
     // With the provider of ADO connections that the "win" database back end uses.
-    Config(std::string app_path_folder, std::string platform, std::unique_ptr<AdoProvider> ado);
+    Config(std::string app_path_folder, Platform platform, std::unique_ptr<AdoProvider> ado);
 
     std::string app_name;
     std::string app_version;
@@ -25,7 +25,7 @@ class Config {
     std::string app_license;
     const std::string app_path_folder;
     const std::string language = "gl";
-    const std::string platform;
+    const Platform platform;
     Database dbs;
 
     // Local date "%Y%m%d", time "%H%M%S", and both joined (fourteen digits).

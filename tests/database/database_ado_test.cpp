@@ -67,7 +67,7 @@ class AdoBackEnd : public testing::Test {
     AdoBackEnd() {
         auto owned = std::make_unique<StandInProvider>(log);
         provider = owned.get();
-        dbs.emplace("win", std::move(owned));
+        dbs.emplace(Platform::win, std::move(owned));
     }
 
     bool has_connection() const {
@@ -166,7 +166,7 @@ TEST_F(AdoBackEnd, CloseClosesTheConnectionAndLaterStatementsFail) {
 }
 
 TEST(AdoOutsideWindows, TheDefaultProviderNeverOpens) {
-    Database dbs("win");
+    Database dbs(Platform::win);
     test::CapturedFd out(1);
     dbs.connection("meet.mdb");
     EXPECT_EQ(out.text(), "Error no contemplado:  ADO is only available on Windows\n");

@@ -70,7 +70,7 @@ class MdbSqlBackEnd : public testing::Test {
     }
 
     test::TempFolder folder;
-    Database dbs{"lin"};
+    Database dbs{Platform::lin};
 };
 
 TEST_F(MdbSqlBackEnd, EveryStatementGivesTheWrittenRowsInOrderAsTrimmedTexts) {
@@ -138,7 +138,7 @@ TEST_P(MdbSqlFailure, WritesBothLinesAndKeepsWhatMdbSqlSaid) {
     test::TempFolder folder;
     const fs::path file = folder / "meet.mdb";
     GetParam().make(file);
-    Database dbs("lin");
+    Database dbs(Platform::lin);
     dbs.connection(file.string());
 
     const Captured run = run_captured(dbs, GetParam().sql);
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST(MdbSqlBackEndAlone, AStatementBeforeAnyConnectionFails) {
-    Database dbs("lin");
+    Database dbs(Platform::lin);
     const Captured run = run_captured(dbs, statements::kResult);
     ASSERT_FALSE(run.result.ok());
     EXPECT_EQ(run.result.failure().kind, "no database connection");
@@ -261,7 +261,7 @@ class StandInMdbSql : public testing::Test {
 
     test::TempFolder folder;
     std::optional<test::ScopedEnv> path;
-    Database dbs{"lin"};
+    Database dbs{Platform::lin};
 };
 
 TEST_F(StandInMdbSql, GetsThePathAsItsOneArgumentAndTheStatementOnItsInput) {

@@ -26,8 +26,8 @@ struct ReportCall {
     std::string report_path;
     int from_event = -1;
     int to_event = -1;
-    int phase = -1;
-    int sort_order = -1;
+    std::optional<Phase> phase;
+    std::optional<SortOrder> sort_order;
     std::string working_folder;
     bool busy = false;
 };
@@ -46,7 +46,7 @@ class Generate : public StartedWindow {
     void observe_report(std::function<void()> then = [] {}) {
         presenter().report = [this, then](const std::string& dbs_path,
                                           const std::string& report_path, int from_event,
-                                          int to_event, int phase) {
+                                          int to_event, Phase phase) {
             calls_.push_back(ReportCall{dbs_path, report_path, from_event, to_event, phase,
                                         presenter().model.referee_tokens.sort_order,
                                         working_folder(), wxIsBusy()});
@@ -80,8 +80,8 @@ TEST_F(Generate, FreshStartHandsOnTheDefaultsAndTheChosenFiles) {
     EXPECT_EQ(call.report_path, (output_ / "tokens.pdf").string());
     EXPECT_EQ(call.from_event, 0);
     EXPECT_EQ(call.to_event, 99);
-    EXPECT_EQ(call.phase, 0);
-    EXPECT_EQ(call.sort_order, 0);
+    EXPECT_EQ(call.phase, Phase::all);
+    EXPECT_EQ(call.sort_order, SortOrder::by_lane);
     EXPECT_TRUE(call.busy);
     EXPECT_EQ(call.working_folder, output_.string());
     EXPECT_FALSE(wxIsBusy());
@@ -123,10 +123,10 @@ TEST_F(Generate, PassesTheUsersChoicesUncheckedAndInOrder) {
     ASSERT_EQ(calls_.size(), 1u);
     EXPECT_EQ(calls_[0].from_event, 12);
     EXPECT_EQ(calls_[0].to_event, 3);
-    EXPECT_EQ(calls_[0].phase, 2);
-    EXPECT_EQ(calls_[0].sort_order, 1);
+    EXPECT_EQ(calls_[0].phase, Phase::preliminaries);
+    EXPECT_EQ(calls_[0].sort_order, SortOrder::by_event);
     EXPECT_EQ(calls_[0].report_path, (output_ / "Final.pdf").string());
-    EXPECT_EQ(presenter().model.referee_tokens.sort_order, 1);
+    EXPECT_EQ(presenter().model.referee_tokens.sort_order, SortOrder::by_event);
 }
 
 TEST_F(Generate, CancelledDatabaseDialogEndsQuietlyAfterOneConsoleLine) {

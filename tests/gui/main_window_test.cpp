@@ -58,8 +58,8 @@ TEST_F(MainWindow, OpensCentredWithTitleInputsAndButtons) {
     const Choices values = v.get_values();
     EXPECT_EQ(values.from_event, 0);
     EXPECT_EQ(values.to_event, 99);
-    EXPECT_EQ(values.phase, 0);
-    EXPECT_EQ(values.sort_order, 0);
+    EXPECT_EQ(values.phase, Phase::all);
+    EXPECT_EQ(values.sort_order, SortOrder::by_lane);
 }
 
 TEST_F(MainWindow, FormHasTheDesignersTextsStylesAndColours) {

@@ -107,8 +107,8 @@ class CardFitTest : public ::testing::Test {
     }
     test::PdfContent generate(const std::filesystem::path& database) {
         const std::filesystem::path pdf = folder_ / "tokens.pdf";
-        referee_tokens_.sort_order = 1;
-        referee_tokens_.report(database.string(), pdf.string(), 0, 999, 0);
+        referee_tokens_.sort_order = SortOrder::by_event;
+        referee_tokens_.report(database.string(), pdf.string(), 0, 999, Phase::all);
         return test::read_pdf_words(pdf);
     }
     test::PdfContent generate_in_galician(const std::filesystem::path& database) {
@@ -152,7 +152,7 @@ class CardFitTest : public ::testing::Test {
     }
 
     test::TempFolder folder_;
-    Config config_{test::built_program_folder().string(), "lin"};
+    Config config_{test::built_program_folder().string(), Platform::lin};
     RefereeTokens referee_tokens_{config_};
 };
 

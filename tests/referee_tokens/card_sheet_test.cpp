@@ -79,8 +79,8 @@ class CardSheetTest : public ::testing::Test {
     }
     test::PdfContent generate(const std::filesystem::path& database, int sort_order = 1) {
         const std::filesystem::path pdf = folder_ / "tokens.pdf";
-        referee_tokens_.sort_order = sort_order;
-        referee_tokens_.report(database.string(), pdf.string(), 0, 999, 0);
+        referee_tokens_.sort_order = sort_order_from_index(sort_order).value();
+        referee_tokens_.report(database.string(), pdf.string(), 0, 999, Phase::all);
         return test::read_pdf_words(pdf);
     }
     // The words of one card: quarter 0 top left, 1 top right, 2 bottom left, 3 bottom right.
@@ -93,7 +93,7 @@ class CardSheetTest : public ::testing::Test {
     }
 
     test::TempFolder folder_;
-    Config config_{test::built_program_folder().string(), "lin"};
+    Config config_{test::built_program_folder().string(), Platform::lin};
     RefereeTokens referee_tokens_{config_};
 };
 

@@ -58,13 +58,14 @@ class CollectionTest : public ::testing::Test {
         return path;
     }
     Collection collect(const ChampionshipDb& db, int from = 0, int to = 999, int phase = 0) {
-        return referee_tokens_.collect(write(db).string(), from, to, phase);
+        return referee_tokens_.collect(write(db).string(), from, to,
+                                       phase_from_index(phase).value());
     }
     // The message the generation ends with; nothing may have been written.
     std::string failure(const ChampionshipDb& db) {
         const std::filesystem::path pdf = folder_ / "tokens.pdf";
         try {
-            referee_tokens_.report(write(db).string(), pdf.string(), 0, 999, 0);
+            referee_tokens_.report(write(db).string(), pdf.string(), 0, 999, Phase::all);
         } catch (const GenerationError& error) {
             EXPECT_FALSE(std::filesystem::exists(pdf));
             return error.what();
@@ -82,7 +83,7 @@ class CollectionTest : public ::testing::Test {
     }
 
     test::TempFolder folder_;
-    Config config_{test::built_program_folder().string(), "lin"};
+    Config config_{test::built_program_folder().string(), Platform::lin};
     RefereeTokens referee_tokens_{config_};
 };
 
@@ -102,7 +103,7 @@ TEST_F(CollectionTest, SelectsTheChosenEventsAndPhase) {
         {21, 999, 0, {}},
     };
     for (const auto& c : cases) {
-        referee_tokens_.sort_order = 1;
+        referee_tokens_.sort_order = SortOrder::by_event;
         EXPECT_EQ(events_of(collect(db, c.from, c.to, c.phase)), c.events)
             << c.from << "-" << c.to << " phase " << c.phase;
     }
@@ -111,7 +112,7 @@ TEST_F(CollectionTest, SelectsTheChosenEventsAndPhase) {
 TEST_F(CollectionTest, JoinsTokensToTheirSwimmerClubAndEvent) {
     ChampionshipDb db = small_championship();
     db.result("M", "200E", "ABS", 2, 2, 3, 0);
-    referee_tokens_.sort_order = 0;
+    referee_tokens_.sort_order = SortOrder::by_lane;
     const Collection collection = collect(db, 2, 2);
     ASSERT_EQ(collection.tokens.size(), 2u);
     const Token& lane0 = collection.tokens[0];
@@ -166,9 +167,9 @@ TEST(CollectionFromAdo, AStartDateTextIsReadAsItStands) {
         {kPhase, {{"F", "100L", "ABS", one, one, one, "03/04/17 00:00:00"}}},
         {kResult, {{"F", "100L", "ABS", one, one, one, one}}},
     };
-    Config config(test::built_program_folder().string(), "win",
+    Config config(test::built_program_folder().string(), Platform::win,
                   std::make_unique<test::RowsInMemory>(std::move(tables)));
-    const Collection collection = RefereeTokens(config).collect("meet.mdb", 0, 999, 0);
+    const Collection collection = RefereeTokens(config).collect("meet.mdb", 0, 999, Phase::all);
     ASSERT_EQ(collection.tokens.size(), 1u);
     const Event& event = *collection.tokens[0].event;
     EXPECT_EQ(event.date, "03/04/17 00:00:00");

@@ -102,11 +102,11 @@ TEST(BrokenCatalogue, FormatsThatDoNotFitFallBackToTheUntranslatedText) {
         .result("F", "100L", "ABS", 1, 1, 3, 4);
     db.write(folder / "meet.mdb");
 
-    Config config(program_folder(), kPlatformCode);
+    Config config(program_folder(), kPlatform);
     RefereeTokens referee_tokens(config);
     const fs::path output = folder / "referee_tokens.pdf";
     ASSERT_NO_THROW(
-        referee_tokens.report((folder / "meet.mdb").string(), output.string(), 0, 99, 0));
+        referee_tokens.report((folder / "meet.mdb").string(), output.string(), 0, 99, Phase::all));
 
     const std::string words = all_words(read_pdf_words(output));
     EXPECT_THAT(words, HasSubstr("UNIT: 3"));

@@ -50,7 +50,7 @@ void write_file(const fs::path& file, const std::string& text) {
 class FontFolder : public ::testing::Test {
   protected:
     TempFolder program;
-    Config config{program.path().string(), kPlatformCode};
+    Config config{program.path().string(), kPlatform};
     fs::path font = testing::font_in(program.path().string());
     std::string font_text = font.string();
 
@@ -95,7 +95,7 @@ TEST_F(FontFolder, AFileThatIsNoTrueTypeFontFailsTheConstruction) {
 
 class OutputPath : public ::testing::Test {
   protected:
-    Config config{testing::program_dir(), kPlatformCode};
+    Config config{testing::program_dir(), kPlatform};
     TempFolder folder;
 
     void expect_failure(const std::string& target, const std::string& reason) {

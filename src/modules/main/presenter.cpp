@@ -15,7 +15,7 @@ Presenter::Presenter(Config& config)
     : model(config),
       view(new View(*this)),
       report([this](const std::string& dbs_path, const std::string& report_path, int from_event,
-                    int to_event, int phase) {
+                    int to_event, Phase phase) {
           return model.referee_tokens.report(dbs_path, report_path, from_event, to_event, phase);
       }) {
     interactor_.install(*this, *view);

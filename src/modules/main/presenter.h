@@ -22,7 +22,7 @@ class Presenter {
     // phase.
     using Report =
         std::function<GenerationSummary(const std::string& dbs_path, const std::string& report_path,
-                                        int from_event, int to_event, int phase)>;
+                                        int from_event, int to_event, Phase phase)>;
 
     // Builds the window, binds its buttons and shows it.
     explicit Presenter(Config& config);

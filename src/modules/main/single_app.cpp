@@ -17,9 +17,8 @@ bool SingleApp::OnInit() {
 }
 
 bool SingleApp::start(const std::string& program_folder) {
-    const std::string platform = kPlatformCode;
     change_working_folder(program_folder);
-    config = std::make_unique<Config>(program_folder, platform);
+    config = std::make_unique<Config>(program_folder, kPlatform);
     localization(config->language);
     set_settings_texts(*config);
     name = "Tebrio-" + utf8_text(wxGetUserId());

@@ -20,8 +20,11 @@ View::View(Presenter& /*presenter*/) : Main(nullptr), view_plus(this), msg(this)
 }
 
 Choices View::get_values() const {
-    return Choices{spn_from_event->GetValue(), spn_to_event->GetValue(), cho_phase->GetSelection(),
-                   cho_sort->GetSelection()};
+    // The choice controls list the phases and the orders in the enumerations' own order; a
+    // control without a selection keeps the first.
+    return Choices{spn_from_event->GetValue(), spn_to_event->GetValue(),
+                   phase_from_index(cho_phase->GetSelection()).value_or(Phase::all),
+                   sort_order_from_index(cho_sort->GetSelection()).value_or(SortOrder::by_lane)};
 }
 
 wxAboutDialogInfo View::about_info(const Config& config) const {

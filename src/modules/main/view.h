@@ -7,19 +7,12 @@
 #include "classes/wxp/view_plus.h"
 #include "classes/wxp/win_control.h"
 #include "modules/main/w_main.h"
+#include "specific_classes/referee_tokens/choices.h"
 
 namespace tebrio {
 
 class Config;
 class Presenter;
-
-// The user's choices, in the order the generate command takes them.
-struct Choices {
-    int from_event = 0;
-    int to_event = 0;
-    int phase = 0;       // 0 all, 1 finals, 2 preliminaries
-    int sort_order = 0;  // 0 by lane, 1 by event
-};
 
 class View : public Main {
   public:

@@ -19,8 +19,8 @@ ConsoleAndUser as_said(const std::exception& error) {
 
 }  // namespace
 
-Database::Database(std::string platform_, std::unique_ptr<AdoProvider> ado)
-    : platform(std::move(platform_)), ado_(ado ? std::move(ado) : make_platform_ado_provider()) {}
+Database::Database(Platform platform_, std::unique_ptr<AdoProvider> ado)
+    : platform(platform_), ado_(ado ? std::move(ado) : make_platform_ado_provider()) {}
 
 std::string Database::connection_string(const std::string& dbs_path) const {
     return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dbs_path + ";User Id=" + jet_user +
@@ -28,7 +28,7 @@ std::string Database::connection_string(const std::string& dbs_path) const {
 }
 
 void Database::connection(const std::string& dbs_path) {
-    if (platform != "win") {
+    if (platform != Platform::win) {
         conexion = dbs_path;
         return;
     }
@@ -46,7 +46,7 @@ void Database::connection(const std::string& dbs_path) {
 }
 
 SqlResult Database::exec_sql(const std::string& sql) {
-    return platform == "win" ? exec_sql_win(sql) : exec_sql_lin(sql);
+    return platform == Platform::win ? exec_sql_win(sql) : exec_sql_lin(sql);
 }
 
 SqlResult Database::exec_sql_win(const std::string& sql) {

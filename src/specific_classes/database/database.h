@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "platform/ado/ado.h"
+#include "platform/platform_code.h"
 #include "specific_classes/database/sql_result.h"
 
 namespace tebrio {
@@ -18,7 +19,7 @@ class Database {
     // `ado` opens connections for the "win" back end; by default the platform's own
     // provider (COM on Windows; elsewhere one that always fails to open). Any platform code
     // other than "win" selects the mdb-sql back end.
-    explicit Database(std::string platform, std::unique_ptr<AdoProvider> ado = nullptr);
+    explicit Database(Platform platform, std::unique_ptr<AdoProvider> ado = nullptr);
 
     void connection(const std::string& dbs_path);
     SqlResult exec_sql(const std::string& sql);
@@ -30,7 +31,7 @@ class Database {
     // The ADO connection string for `dbs_path` with this object's account.
     std::string connection_string(const std::string& dbs_path) const;
 
-    const std::string platform;
+    const Platform platform;
     // Nothing before the first connection; the open ADO connection on "win" (nothing after a
     // failed opening); the database path on "lin".
     std::variant<std::monostate, std::unique_ptr<AdoConnection>, std::string> conexion;

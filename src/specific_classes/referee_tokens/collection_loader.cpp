@@ -114,7 +114,8 @@ void CollectionLoader::load_events(Collection& collection) {
         auto event = std::make_unique<const Event>(
             row[0].text_form(), row[1].text_form(), row[2],
             whole_number(row[3], where, "phasecode"), whole_number(row[4], where, "phaseorder"),
-            whole_number(row[5], where, "sessionorder"), start_date(row[6], dbs_.platform != "win"),
+            whole_number(row[5], where, "sessionorder"),
+            start_date(row[6], dbs_.platform != Platform::win),
             RecordPlace{"phase", i + 1, code, where});
         collection.events.insert_or_assign(code, std::move(event));
     }

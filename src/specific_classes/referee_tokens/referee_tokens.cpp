@@ -10,22 +10,23 @@
 namespace tebrio {
 namespace {
 
-bool meets_phase(const Event& event, int phase) {
+bool meets_phase(const Event& event, Phase phase) {
     switch (phase) {
-        case 1:
+        case Phase::finals:
             return event.phase_id == 1;
-        case 2:
+        case Phase::preliminaries:
             return event.phase_id == 2;
-        default:
-            return true;
+        case Phase::all:
+            break;
     }
+    return true;
 }
 
 }  // namespace
 
 std::vector<Token> RefereeTokens::sort(const std::vector<Token>& values) const {
     std::vector<Token> sorted = values;
-    if (sort_order == 1) {
+    if (sort_order == SortOrder::by_event) {
         std::stable_sort(sorted.begin(), sorted.end(), [](const Token& a, const Token& b) {
             return std::tie(a.event->order, a.event->phase_order, a.unit, a.lane) <
                    std::tie(b.event->order, b.event->phase_order, b.unit, b.lane);
@@ -40,7 +41,7 @@ std::vector<Token> RefereeTokens::sort(const std::vector<Token>& values) const {
 }
 
 Collection RefereeTokens::collect(const std::string& dbs_path, int from_event, int to_event,
-                                  int phase) {
+                                  Phase phase) {
     CollectionLoader loader(config.dbs, dbs_path);
     Collection collection = loader.load();
     const std::vector<Token> ordered = sort(collection.tokens);
@@ -57,7 +58,7 @@ Collection RefereeTokens::collect(const std::string& dbs_path, int from_event, i
 }
 
 GenerationSummary RefereeTokens::report(const std::string& dbs_path, const std::string& report_path,
-                                        int from_event, int to_event, int phase) {
+                                        int from_event, int to_event, Phase phase) {
     const Collection collection = collect(dbs_path, from_event, to_event, phase);
     write_card_sheets(config, collection.header, collection.tokens, report_path);
     return {collection.tokens.size(), sheets_for(collection.tokens.size())};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/value.h"
+#include "specific_classes/referee_tokens/choices.h"
 #include "specific_classes/referee_tokens/generation_summary.h"
 #include "specific_classes/referee_tokens/records.h"
 
@@ -39,16 +40,16 @@ class RefereeTokens {
     // with a message for the user, when the generation cannot be completed; nothing is
     // written then.
     GenerationSummary report(const std::string& dbs_path, const std::string& report_path,
-                             int from_event, int to_event, int phase);
+                             int from_event, int to_event, Phase phase);
 
     // Everything `report` does before the layout: read, join, order and select.
-    Collection collect(const std::string& dbs_path, int from_event, int to_event, int phase);
+    Collection collect(const std::string& dbs_path, int from_event, int to_event, Phase phase);
 
     // The tokens in the order of `sort_order`; `values` is left as it was.
     std::vector<Token> sort(const std::vector<Token>& values) const;
 
     Config& config;
-    int sort_order = 0;  // 0 by lane, 1 by event
+    SortOrder sort_order = SortOrder::by_lane;
 };
 
 }  // namespace tebrio
