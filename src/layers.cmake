@@ -32,7 +32,7 @@ set(TEBRIO_LAYER_wxp_USES platform)
 set(TEBRIO_LAYER_main_window_PATHS modules/main)
 set(TEBRIO_LAYER_main_window_USES wxp domain resources platform)
 
-set(TEBRIO_LAYER_window_program_PATHS tebrio.cpp)
+set(TEBRIO_LAYER_window_program_PATHS tebrio.cpp single_app.h single_app.cpp)
 set(TEBRIO_LAYER_window_program_USES main_window wxp domain resources platform)
 
 # The same generation without a window: nothing of the window's toolkit.

@@ -1,4 +1,4 @@
-#include "modules/main/single_app.h"
+#include "single_app.h"
 
 #include <wx/image.h>
 #include <wx/msgdlg.h>
@@ -9,6 +9,7 @@
 #include "modules/main/korva_images.h"
 #include "platform/program_folder.h"
 #include "platform/translate.h"
+#include "specific_classes/start_up.h"
 
 namespace tebrio {
 
@@ -17,10 +18,8 @@ bool SingleApp::OnInit() {
 }
 
 bool SingleApp::start(const std::string& program_folder) {
-    change_working_folder(program_folder);
-    config = std::make_unique<Config>(program_folder, kPlatform);
-    localization(config->language);
-    set_settings_texts(*config);
+    config =
+        start_up(program_folder, [this](const std::string& language) { localization(language); });
     name = "Tebrio-" + utf8_text(wxGetUserId());
     instance = std::make_unique<wxSingleInstanceChecker>(wx_text(name));
     if (instance->IsAnotherRunning()) {

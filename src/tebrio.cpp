@@ -9,7 +9,7 @@
 #include <iostream>
 #include <string>
 
-#include "modules/main/single_app.h"
+#include "single_app.h"
 
 wxIMPLEMENT_APP_NO_MAIN(tebrio::SingleApp);
 

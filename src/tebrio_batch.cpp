@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -23,6 +24,7 @@
 #include "specific_classes/config.h"
 #include "specific_classes/generation_error.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
+#include "specific_classes/start_up.h"
 
 namespace {
 
@@ -62,11 +64,9 @@ int main(int argc, char** argv) {
     }
     const std::string start_folder = tebrio::working_folder();
     const std::string folder = tebrio::program_folder();
-    tebrio::change_working_folder(folder);
-    tebrio::Config config(folder, tebrio::kPlatform);
     // Before the command line is read, so that its complaints are in the user's language too.
-    tebrio::install_catalogue(config.language);
-    tebrio::set_settings_texts(config);
+    const std::unique_ptr<tebrio::Config> config = tebrio::start_up(
+        folder, [](const std::string& language) { tebrio::install_catalogue(language); });
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
     tebrio::BatchOptions choices;
     try {
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         return print_to_standard_output(tebrio::batch_version());
     }
 
-    tebrio::RefereeTokens referee_tokens(config);
+    tebrio::RefereeTokens referee_tokens(*config);
     tebrio::GenerationSummary written;
     try {
         // The parser has checked the numbers' ranges.

@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "gui/gui_support.h"
-#include "modules/main/single_app.h"
 #include "platform/translate.h"
 #include "reliability/bad_databases.h"
+#include "single_app.h"
 #include "support/temp_folder.h"
 
 namespace tebrio::test {

@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "gui/gui_support.h"
-#include "modules/main/single_app.h"
 #include "platform/translate.h"
+#include "single_app.h"
 #include "support/championship_db.h"
 #include "support/pdf_words.h"
 #include "support/run_command.h"

@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "gui/gui_support.h"
-#include "modules/main/single_app.h"
+#include "single_app.h"
 #include "support/temp_folder.h"
 
 namespace {

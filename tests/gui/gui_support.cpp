@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "classes/wxp/wx_text.h"
-#include "modules/main/single_app.h"
 #include "platform/program_folder.h"
+#include "single_app.h"
 #include "support/program_folder.h"
 #include "support/temp_folder.h"
 

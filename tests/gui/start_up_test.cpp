@@ -15,8 +15,8 @@
 #include "classes/wxp/wx_text.h"
 #include "gui/gui_support.h"
 #include "gui/program_process.h"
-#include "modules/main/single_app.h"
 #include "platform/program_folder.h"
+#include "single_app.h"
 #include "support/temp_folder.h"
 
 namespace tebrio::test {

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "gui/gui_support.h"
-#include "modules/main/single_app.h"
+#include "single_app.h"
 #include "support/temp_folder.h"
 
 namespace tebrio::test {

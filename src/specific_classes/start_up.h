@@ -1,0 +1,19 @@
+#pragma once
+// The start-up that the window program and tebrio-batch share, so that both run their
+// generation from the same place with the same settings.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "specific_classes/config.h"
+
+namespace tebrio {
+
+// Makes `program_folder` the working folder, makes the one Config for the platform the
+// program is built for, installs the message catalogue of its language through
+// `localization`, and looks up the settings texts in it.
+std::unique_ptr<Config> start_up(const std::string& program_folder,
+                                 const std::function<void(const std::string&)>& localization);
+
+}  // namespace tebrio
