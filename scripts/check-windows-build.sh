@@ -28,7 +28,7 @@ sources=(
   src/platform/ado/ole_date.cpp
   src/platform/program_folder.cpp
   src/specific_classes/config.cpp
-  src/specific_classes/referee_tokens/title_case.cpp
+  src/platform/text_case.cpp
   src/specific_classes/database/database.cpp
   src/specific_classes/database/console_failure.cpp
   src/specific_classes/database/mdb_sql_query.cpp

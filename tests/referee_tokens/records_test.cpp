@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
+#include "platform/text_case.h"
 #include "specific_classes/referee_tokens/records.h"
 #include "specific_classes/referee_tokens/title_case.h"
 
@@ -134,6 +136,17 @@ TEST(EventDate, ADayOrMonthThatIsNotTwoDigitsOrAMonthOutOfRangeIsAFault) {
         EXPECT_FALSE(e.start) << date;
         EXPECT_EQ(e.month_text(), "") << date;
     }
+}
+
+// Title case on the cards and lower case in file names follow one rule, which the process's
+// locale does not change: the C locale knows no case of a letter outside ASCII.
+TEST(TextCase, OneRuleWhateverTheProcesssLocale) {
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C");
+    EXPECT_EQ(lower_case("ÑÉΩЖİX"), "ñéωжix");
+    EXPECT_EQ(title_case("ÁVILA ΩMEGA жук"), "Ávila Ωmega Жук");
+    EXPECT_TRUE(is_letter(U'ß'));
+    std::setlocale(LC_CTYPE, before.c_str());
 }
 
 TEST(TitleCase, UpperAfterAnythingThatIsNotALetter) {
