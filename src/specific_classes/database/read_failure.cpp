@@ -1,4 +1,4 @@
-#include "specific_classes/referee_tokens/read_failure.h"
+#include "specific_classes/database/read_failure.h"
 
 #include <fmt/format.h>
 

@@ -5,9 +5,9 @@
 #include "platform/translate.h"
 #include "specific_classes/database/database.h"
 #include "specific_classes/database/mdb_datetime.h"
+#include "specific_classes/database/read_failure.h"
 #include "specific_classes/database/statements.h"
 #include "specific_classes/generation_error.h"
-#include "specific_classes/referee_tokens/read_failure.h"
 
 namespace tebrio {
 namespace {
