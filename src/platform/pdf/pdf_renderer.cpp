@@ -281,7 +281,9 @@ void PdfRenderer::render_page(const Decoration& decoration, const Page& page) {
         }
     }
     const int contents = writer_.reserve();
-    writer_.put_stream(contents, "/Filter/FlateDecode", deflater_.compress(stream.bytes()));
+    pool_.give(stream.take());
+    waiting_.push_back(contents);
+    write_compressed(false);
     const int number = writer_.reserve();
     std::string object = "<</Type/Page/Parent ";
     append_reference(object, pages_);
@@ -292,7 +294,17 @@ void PdfRenderer::render_page(const Decoration& decoration, const Page& page) {
     kids_.push_back(number);
 }
 
+void PdfRenderer::write_compressed(bool all) {
+    // Enough pages in flight to keep every worker busy, and no more, so memory stays flat.
+    const std::size_t in_flight = 2 * pool_.workers();
+    while (!waiting_.empty() && (all || pool_.pending() > in_flight || pool_.ready())) {
+        writer_.put_stream(waiting_.front(), "/Filter/FlateDecode", pool_.take());
+        waiting_.pop_front();
+    }
+}
+
 void PdfRenderer::finish() {
+    write_compressed(true);
     std::string resources = "<<";
     bool any_font = false;
     for (std::size_t face = 0; face < faces_.size(); ++face) {

@@ -9,12 +9,14 @@
 // finished.
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/pdf/compression_pool.h"
 #include "platform/pdf/deflater.h"
 #include "platform/pdf/drawing.h"
 #include "platform/pdf/font_file.h"
@@ -74,10 +76,15 @@ class PdfRenderer {
     void draw_decoration(ContentStream& stream);
     const Resource& decoration_form();
     Resource new_form(const std::string& content);
+    // Writes the page contents whose compression is done, in order; with `all`, waits for
+    // every one.
+    void write_compressed(bool all);
     void put_form(int object, const std::string& content);
 
     Deflater deflater_;
     ObjectWriter writer_;
+    CompressionPool pool_;
+    std::deque<int> waiting_;  // object numbers of the page contents being compressed
     double page_width_;
     double page_height_;
     const std::vector<std::shared_ptr<FontFile>>& faces_;
