@@ -38,7 +38,7 @@ std::string text_of(const std::string& pdf) {
 TEST(PdfWriter, TextExtractsAsWritten) {
     TempFolder folder;
     const std::string out = folder.file("out.pdf");
-    pdf::Document document({400, 400, 10, 10, 10, 10});
+    pdf::Document document({400, 800, 10, 10, 10, 10});
     document.register_face("Open Sans Regular", open_sans());
     struct Case {
         const char* written;
@@ -55,11 +55,31 @@ TEST(PdfWriter, TextExtractsAsWritten) {
     for (const Case& c : cases) {
         document.add_table(one_cell(c.written));
     }
+    // More characters than take one-byte codes: Latin Extended-A, Greek and Cyrillic letters,
+    // a line of 16 each so that they stay on the page.
+    std::vector<std::string> many(1);
+    for (const auto& [first, last] :
+         {std::pair{0x100, 0x17F}, {0x391, 0x3A1}, {0x3A3, 0x3C9}, {0x410, 0x44F}}) {
+        for (int c = first; c <= last; ++c) {
+            if (many.back().size() == 32) {
+                many.emplace_back();
+            }
+            many.back() += static_cast<char>(0xC0 | (c >> 6));
+            many.back() += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    for (const std::string& line : many) {
+        document.add_table(one_cell(line));
+    }
     document.write(out, {});
     const std::string text = text_of(out);
     for (const Case& c : cases) {
         EXPECT_NE(text.find(c.read), std::string::npos) << c.read << "\nin:\n" << text;
     }
+    for (const std::string& line : many) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+    }
+    EXPECT_EQ(testing::graphics_of(out).size(), 1u);  // and qpdf has no warning
 }
 
 // Writing the same document twice gives two complete files: what the first used does not

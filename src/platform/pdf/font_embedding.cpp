@@ -29,12 +29,45 @@ void append_utf16(std::string& out, char32_t c) {
     }
 }
 
+// Both maps read the codes as the text strings carry them: one byte up to 0xBF, two from
+// 0xC000.
+constexpr const char* kCodeSpace =
+    "2 begincodespacerange\n<00> <BF>\n<C000> <FFFF>\nendcodespacerange\n";
+constexpr const char* kCMapEnd =
+    "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+
+void append_code_hex(std::string& out, std::uint32_t n) {
+    std::string bytes;
+    append_code(bytes, n);
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    out += '<';
+    for (const char b : bytes) {
+        out += kDigits[(static_cast<unsigned char>(b) >> 4) & 0xF];
+        out += kDigits[static_cast<unsigned char>(b) & 0xF];
+    }
+    out += '>';
+}
+
+// The CIDs are the codes' numbers.
+std::string encoding_cmap() {
+    std::string map =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>> def\n"
+        "/CMapName /Tebrio-Codes def\n/CMapType 1 def\n";
+    map += kCodeSpace;
+    map += "2 begincidrange\n<00> <BF> 0\n<C000> <FFFF> ";
+    append_integer(map, kOneByteCodes);
+    map += "\nendcidrange\n";
+    map += kCMapEnd;
+    return map;
+}
+
 std::string to_unicode_map(const FontFile& face) {
     std::string map =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n";
+    map += kCodeSpace;
     const auto& codes = face.codes();
     // A map section holds at most 100 entries.
     for (std::size_t first = 0; first < codes.size(); first += 100) {
@@ -42,15 +75,14 @@ std::string to_unicode_map(const FontFile& face) {
         append_integer(map, static_cast<std::int64_t>(count));
         map += " beginbfchar\n";
         for (std::size_t code = first; code < first + count; ++code) {
-            map += '<';
-            append_hex4(map, static_cast<unsigned>(code));
-            map += "> <";
+            append_code_hex(map, static_cast<std::uint32_t>(code));
+            map += " <";
             append_utf16(map, codes[code].character);
             map += ">\n";
         }
         map += "endbfchar\n";
     }
-    map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    map += kCMapEnd;
     return map;
 }
 
@@ -80,6 +112,7 @@ void embed_font(const FontFile& face, int font, ObjectWriter& writer, Deflater& 
     const int file = writer.reserve();
     const int glyph_map = writer.reserve();
     const int to_unicode = writer.reserve();
+    const int encoding = writer.reserve();
 
     const std::string subset = face.subset();
     std::string entries = "/Filter/FlateDecode/Length1 ";
@@ -94,6 +127,10 @@ void embed_font(const FontFile& face, int font, ObjectWriter& writer, Deflater& 
     }
     writer.put_stream(glyph_map, "/Filter/FlateDecode", deflater.compress(glyphs));
     writer.put_stream(to_unicode, "/Filter/FlateDecode", deflater.compress(to_unicode_map(face)));
+    writer.put_stream(encoding,
+                      "/Type/CMap/CMapName/Tebrio-Codes/CIDSystemInfo<</Registry(Adobe)"
+                      "/Ordering(Identity)/Supplement 0>>/Filter/FlateDecode",
+                      deflater.compress(encoding_cmap()));
 
     std::string d = "<</Type/FontDescriptor/FontName" + name + "/Flags 4/FontBBox[";
     for (int i = 0; i < 4; ++i) {
@@ -129,8 +166,9 @@ void embed_font(const FontFile& face, int font, ObjectWriter& writer, Deflater& 
     cid += " 0 R>>";
     writer.put_object(descendant, std::move(cid));
 
-    std::string type0 =
-        "<</Type/Font/Subtype/Type0/BaseFont" + name + "/Encoding/Identity-H/DescendantFonts[";
+    std::string type0 = "<</Type/Font/Subtype/Type0/BaseFont" + name + "/Encoding ";
+    append_integer(type0, encoding);
+    type0 += " 0 R/DescendantFonts[";
     append_integer(type0, descendant);
     type0 += " 0 R]/ToUnicode ";
     append_integer(type0, to_unicode);

@@ -228,16 +228,15 @@ void FontFile::append_codes(std::string_view text, std::string& out) {
         }
         Glyph& g = glyph(code);
         if (g.code < 0) {
-            if (codes_.size() > 0xFFFF) {
+            if (codes_.size() >= kMaxCodes) {
                 throw Error(format_translated(
-                    "the texts hold more than 65,536 different characters of the font \"{}\"",
-                    path_));
+                    "the texts hold more than {} different characters of the font \"{}\"",
+                    kMaxCodes, path_));
             }
             g.code = static_cast<std::int32_t>(codes_.size());
             codes_.push_back({g.index, code, g.advance});
         }
-        out += static_cast<char>(g.code >> 8);
-        out += static_cast<char>(g.code & 0xFF);
+        append_code(out, static_cast<std::uint32_t>(g.code));
     });
 }
 

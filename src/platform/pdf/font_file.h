@@ -2,10 +2,12 @@
 // A TrueType face read from its file: the advance widths of texts set in it, the codes that
 // a page's text strings carry for them, and the subset of the face that the file embeds.
 //
-// Codes are handed out per character in the order characters first appear, two bytes each,
-// so every character keeps a code of its own (two characters drawn with one glyph still
+// Codes are handed out per character in the order characters first appear, so every
+// character keeps a code of its own (two characters drawn with one glyph still
 // extract as themselves) and a page can be written before the document's last character is
-// known. The subset keeps the face's glyph numbers; a map from code to glyph goes beside it.
+// known. The first kOneByteCodes codes take one byte in a text string, so a text of common
+// characters takes a byte each; the later ones take two, from 0xC000 on. The subset keeps
+// the face's glyph numbers; a map from code to glyph goes beside it.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +18,21 @@
 #include <vector>
 
 namespace tebrio::pdf {
+
+inline constexpr std::uint32_t kOneByteCodes = 0xC0;
+inline constexpr std::uint32_t kTwoByteStart = 0xC000;
+inline constexpr std::uint32_t kMaxCodes = kOneByteCodes + (0x10000 - kTwoByteStart);
+
+// The bytes of code `n` in a text string.
+inline void append_code(std::string& out, std::uint32_t n) {
+    if (n < kOneByteCodes) {
+        out += static_cast<char>(n);
+        return;
+    }
+    const std::uint32_t value = kTwoByteStart + (n - kOneByteCodes);
+    out += static_cast<char>(value >> 8);
+    out += static_cast<char>(value & 0xFF);
+}
 
 class FontFile {
   public:
@@ -28,9 +45,9 @@ class FontFile {
 
     // The advance width of `text` at 1 point. Control characters take no room.
     double advance(std::string_view text);
-    // Appends the two-byte codes of `text`'s characters. Control characters are left out;
-    // a byte that is not UTF-8 stands for U+FFFD. Throws pdf::Error when the face would need
-    // more than 65,536 codes.
+    // Appends the codes of `text`'s characters. Control characters are left out; a byte that
+    // is not UTF-8 stands for U+FFFD. Throws pdf::Error when the face would need more than
+    // kMaxCodes codes.
     void append_codes(std::string_view text, std::string& codes);
     // True when the face has no glyph for the character (it would print as an empty box).
     bool lacks(char32_t code_point);
