@@ -153,8 +153,11 @@ const std::set<std::string>& untranslated_texts() {
         // PDF syntax the writer puts in the file.
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo "
         "<</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n/CMapName "
-        "/Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> "
-        "<FFFF>\nendcodespacerange\n",
+        "/Adobe-Identity-UCS def\n/CMapType 2 def\n",
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo "
+        "<</Registry (Adobe) /Ordering (Identity) /Supplement 0>> def\n/CMapName "
+        "/Tebrio-Codes def\n/CMapType 1 def\n",
+        "2 begincodespacerange\n<00> <BF>\n<C000> <FFFF>\nendcodespacerange\n",
         "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n",
         "\nendstream\nendobj\n",
         // The build step that encodes the logo, seen only by whoever builds the program.
