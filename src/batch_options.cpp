@@ -15,16 +15,21 @@ namespace {
 
 struct NumberOption {
     std::string_view name;
-    int BatchOptions::*target;
     int low;
     int high;
+    void (*store)(Choices& choices, int number);
 };
 
+// The window's ranges: its spin controls and the positions of its two choices.
 constexpr NumberOption kNumberOptions[] = {
-    {"--from", &BatchOptions::from_event, 0, 999},
-    {"--to", &BatchOptions::to_event, 0, 999},
-    {"--phase", &BatchOptions::phase, 0, 2},
-    {"--sort", &BatchOptions::sort_order, 0, 1},
+    {"--from", 0, 999, [](Choices& choices, int number) { choices.from_event = number; }},
+    {"--to", 0, 999, [](Choices& choices, int number) { choices.to_event = number; }},
+    {"--phase", 0, 2,
+     [](Choices& choices, int number) { choices.phase = phase_from_index(number).value(); }},
+    {"--sort", 0, 1,
+     [](Choices& choices, int number) {
+         choices.sort_order = sort_order_from_index(number).value();
+     }},
 };
 
 [[noreturn]] void refuse(const std::string& reason) {
@@ -111,7 +116,7 @@ BatchOptions parse_batch_options(std::span<const std::string_view> arguments) {
             refuse(format_translated("{0} takes a whole number from {1} to {2}, not \"{3}\"", name,
                                      option->low, option->high, value));
         }
-        options.*(option->target) = *number;
+        option->store(options.choices, *number);
     }
     if (paths < 2) {
         refuse(paths == 0 ? tr("the database and the PDF to write are missing")

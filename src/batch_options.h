@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "specific_classes/referee_tokens/choices.h"
+
 namespace tebrio {
 
 struct BatchOptions {
@@ -16,11 +18,8 @@ struct BatchOptions {
     Request request = Request::generate;
     std::string database;
     std::string output;
-    // The window's ranges and starting values.
-    int from_event = 0;
-    int to_event = 99;
-    int phase = 0;
-    int sort_order = 0;
+    // The window's starting values unless an option says otherwise.
+    Choices choices;
     bool skip_bad_rows = false;
 };
 

@@ -68,30 +68,27 @@ int main(int argc, char** argv) {
     const std::unique_ptr<tebrio::Config> config = tebrio::start_up(
         folder, [](const std::string& language) { tebrio::install_catalogue(language); });
     const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
-    tebrio::BatchOptions choices;
+    tebrio::BatchOptions options;
     try {
-        choices = tebrio::parse_batch_options(arguments);
+        options = tebrio::parse_batch_options(arguments);
     } catch (const tebrio::UsageError& refusal) {
         print(std::string(refusal.what()) + "\n");
         return 2;
     }
-    if (choices.request == tebrio::BatchOptions::Request::help) {
+    if (options.request == tebrio::BatchOptions::Request::help) {
         return print_to_standard_output(tebrio::batch_usage());
     }
-    if (choices.request == tebrio::BatchOptions::Request::version) {
+    if (options.request == tebrio::BatchOptions::Request::version) {
         return print_to_standard_output(tebrio::batch_version());
     }
 
     tebrio::RefereeTokens referee_tokens(*config);
     tebrio::GenerationSummary written;
     try {
-        // The parser has checked the numbers' ranges.
-        const tebrio::Choices chosen{choices.from_event, choices.to_event,
-                                     tebrio::phase_from_index(choices.phase).value(),
-                                     tebrio::sort_order_from_index(choices.sort_order).value()};
+        const tebrio::Choices& chosen = options.choices;
         referee_tokens.sort_order = chosen.sort_order;
-        written = referee_tokens.report(absolute(choices.database, start_folder),
-                                        absolute(choices.output, start_folder), chosen.from_event,
+        written = referee_tokens.report(absolute(options.database, start_folder),
+                                        absolute(options.output, start_folder), chosen.from_event,
                                         chosen.to_event, chosen.phase);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s\n", failure.what());

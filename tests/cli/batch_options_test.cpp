@@ -42,43 +42,45 @@ struct Accepted {
     BatchOptions expected;
 };
 
-BatchOptions with(std::string database, std::string output, int from, int to, int phase, int sort,
-                  bool skip = false) {
+BatchOptions with(std::string database, std::string output, int from, int to, Phase phase,
+                  SortOrder sort, bool skip = false) {
     BatchOptions options;
     options.database = std::move(database);
     options.output = std::move(output);
-    options.from_event = from;
-    options.to_event = to;
-    options.phase = phase;
-    options.sort_order = sort;
+    options.choices = Choices{from, to, phase, sort};
     options.skip_bad_rows = skip;
     return options;
 }
 
+constexpr Phase kAll = Phase::all;
+constexpr SortOrder kByLane = SortOrder::by_lane;
+
 TEST(BatchOptions, ReadsEveryFormOfACommandLineThatRuns) {
     const Accepted cases[] = {
-        {{"meet.mdb", "out.pdf"}, with("meet.mdb", "out.pdf", 0, 99, 0, 0)},
+        {{"meet.mdb", "out.pdf"}, with("meet.mdb", "out.pdf", 0, 99, kAll, kByLane)},
         {{"meet.mdb", "out.pdf", "--from", "5", "--to", "7", "--phase", "2", "--sort", "1"},
-         with("meet.mdb", "out.pdf", 5, 7, 2, 1)},
+         with("meet.mdb", "out.pdf", 5, 7, Phase::preliminaries, SortOrder::by_event)},
         {{"--from=5", "--to=7", "--phase=2", "--sort=1", "meet.mdb", "out.pdf"},
-         with("meet.mdb", "out.pdf", 5, 7, 2, 1)},
+         with("meet.mdb", "out.pdf", 5, 7, Phase::preliminaries, SortOrder::by_event)},
         // Options between the paths, the last of a repeated option counts.
         {{"meet.mdb", "--from", "3", "out.pdf", "--from", "4"},
-         with("meet.mdb", "out.pdf", 4, 99, 0, 0)},
+         with("meet.mdb", "out.pdf", 4, 99, kAll, kByLane)},
         // The edges of every range, and leading zeros.
         {{"a", "b", "--from", "0", "--to", "999", "--phase", "0", "--sort", "0"},
-         with("a", "b", 0, 999, 0, 0)},
-        {{"a", "b", "--from=007", "--to", "0999"}, with("a", "b", 7, 999, 0, 0)},
+         with("a", "b", 0, 999, kAll, kByLane)},
+        {{"a", "b", "--from=007", "--to", "0999"}, with("a", "b", 7, 999, kAll, kByLane)},
         // A range that selects nothing is the window's business too, not a wrong command.
-        {{"a", "b", "--from", "9", "--to", "2"}, with("a", "b", 9, 2, 0, 0)},
-        {{"--skip-bad-rows", "a", "b"}, with("a", "b", 0, 99, 0, 0, true)},
+        {{"a", "b", "--from", "9", "--to", "2"}, with("a", "b", 9, 2, kAll, kByLane)},
+        {{"a", "b", "--phase", "1"}, with("a", "b", 0, 99, Phase::finals, kByLane)},
+        {{"--skip-bad-rows", "a", "b"}, with("a", "b", 0, 99, kAll, kByLane, true)},
         // "--" ends the options: paths that look like options are paths.
-        {{"--", "--meet.mdb", "out.pdf"}, with("--meet.mdb", "out.pdf", 0, 99, 0, 0)},
-        {{"--from", "2", "--", "-meet.mdb", "--help"}, with("-meet.mdb", "--help", 2, 99, 0, 0)},
-        {{"a", "--", "--"}, with("a", "--", 0, 99, 0, 0)},
+        {{"--", "--meet.mdb", "out.pdf"}, with("--meet.mdb", "out.pdf", 0, 99, kAll, kByLane)},
+        {{"--from", "2", "--", "-meet.mdb", "--help"},
+         with("-meet.mdb", "--help", 2, 99, kAll, kByLane)},
+        {{"a", "--", "--"}, with("a", "--", 0, 99, kAll, kByLane)},
         // A lone "-" is a name, as in most tools; paths keep blanks and "=" as they are.
-        {{"-", "out=1.pdf"}, with("-", "out=1.pdf", 0, 99, 0, 0)},
-        {{"my meet.mdb", "cards.pdf"}, with("my meet.mdb", "cards.pdf", 0, 99, 0, 0)},
+        {{"-", "out=1.pdf"}, with("-", "out=1.pdf", 0, 99, kAll, kByLane)},
+        {{"my meet.mdb", "cards.pdf"}, with("my meet.mdb", "cards.pdf", 0, 99, kAll, kByLane)},
     };
     for (const Accepted& accepted : cases) {
         SCOPED_TRACE(shown(accepted.arguments));
@@ -86,10 +88,10 @@ TEST(BatchOptions, ReadsEveryFormOfACommandLineThatRuns) {
         EXPECT_EQ(options.request, Request::generate);
         EXPECT_EQ(options.database, accepted.expected.database);
         EXPECT_EQ(options.output, accepted.expected.output);
-        EXPECT_EQ(options.from_event, accepted.expected.from_event);
-        EXPECT_EQ(options.to_event, accepted.expected.to_event);
-        EXPECT_EQ(options.phase, accepted.expected.phase);
-        EXPECT_EQ(options.sort_order, accepted.expected.sort_order);
+        EXPECT_EQ(options.choices.from_event, accepted.expected.choices.from_event);
+        EXPECT_EQ(options.choices.to_event, accepted.expected.choices.to_event);
+        EXPECT_EQ(options.choices.phase, accepted.expected.choices.phase);
+        EXPECT_EQ(options.choices.sort_order, accepted.expected.choices.sort_order);
         EXPECT_EQ(options.skip_bad_rows, accepted.expected.skip_bad_rows);
     }
 }
