@@ -33,7 +33,7 @@ sources=(
   src/specific_classes/database/console_failure.cpp
   src/specific_classes/database/mdb_sql_query.cpp
   src/specific_classes/database/mdb_sql_output.cpp
-  src/specific_classes/database/mdb_datetime.cpp
+  src/specific_classes/database/mdb_export_dates.cpp
   src/platform/value.cpp
 )
 for source in "${sources[@]}"; do

@@ -122,12 +122,13 @@ const std::set<std::string>& untranslated_texts() {
         "not a valid",
         "Standard Jet DB",
         "Standard ACE DB",
-        // The five statements.
+        // The five statements, and the one that asks for a column's type.
         statements::kChampionship,
         statements::kClubdesc,
         statements::kRegister,
         statements::kPhase,
         statements::kResult,
+        "DESCRIBE TABLE ",
         // Names, and the database dialog's filter, which stands as it is in every language.
         "Copyright (C) 2017-2026 The Tebrio developers",
         "The Tebrio developers",

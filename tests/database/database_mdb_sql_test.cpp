@@ -13,7 +13,6 @@
 
 #include "database/scoped_test_state.h"
 #include "specific_classes/database/database.h"
-#include "specific_classes/database/mdb_datetime.h"
 #include "specific_classes/database/statements.h"
 #include "support/championship_db.h"
 #include "support/temp_folder.h"
@@ -212,21 +211,33 @@ TEST_F(MdbSqlBackEnd, ABarOrALineFeedInAValueShiftsOrCutsItsRow) {
               (Texts{{"C1", "A", "B"}, {"C2"}, {"C3"}, {"tail"}, {"C4", "end"}}));
 }
 
-TEST_F(MdbSqlBackEnd, ADateTimeStartDateReadsDayFirst) {
+// mdb-sql keeps two year digits of a Date/Time value, so 1968 and 2068 print alike; the
+// column's type sends the dates through mdb-export, each with its full year and on its row
+// however the texts beside it are quoted.
+TEST_F(MdbSqlBackEnd, ADateTimeStartDateComesWithItsFullYearOnItsRow) {
     ChampionshipDb db;
     db.schema("phase").set_type("startdate", ColumnType::datetime());
     db.phase("F", "100L", "ABS", 1, 1, 1, Date{2017, 3, 4})
-        .phase("F", "200L", "ABS", 1, 1, 2, Date{1999, 12, 31, 23, 59, 59})
-        .phase("F", "400L", "ABS", 1, 1, 3, std::nullopt);
+        .phase("F", "200L", "A,\"B", 1, 1, 2, Date{1968, 12, 31, 23, 59, 59})
+        .phase("F", "400L", "AB\nS", 1, 1, 3, std::nullopt)
+        .phase("F", "800L", "ABS", 1, 1, 4, Date{2070, 1, 2, 10, 30, 0});
     const fs::path file = folder / "meet.mdb";
     db.write(file);
-    const Texts rows = texts_of(exec(file, statements::kPhase));
-    ASSERT_EQ(rows.size(), 3u);
-    // The database hands the value on as mdb-sql printed it; the reader of startdate turns it.
-    EXPECT_EQ(rows[0][6], "03/04/17 00:00:00");
-    EXPECT_EQ(normalise_mdb_datetime(rows[0][6]), "04/03/2017");
-    EXPECT_EQ(normalise_mdb_datetime(rows[1][6]), "31/12/1999");
-    EXPECT_EQ(rows[2][6], "");
+    dbs.connection(file.string());
+    const std::optional<SqlResult> dates = dbs.full_year_dates("phase", "startdate");
+    ASSERT_TRUE(dates.has_value());
+    ASSERT_TRUE(dates->ok()) << dates->failure().kind << "\n" << dates->failure().detail;
+    EXPECT_EQ(dates->rows(), (Rows{{"04/03/2017"}, {"31/12/1968"}, {Value()}, {"02/01/2070"}}));
+}
+
+TEST_F(MdbSqlBackEnd, ATextStartDateIsLeftToTheStatement) {
+    ChampionshipDb db;
+    db.phase("F", "100L", "ABS", 1, 1, 1, "04/03/17 10:30:00");
+    const fs::path file = folder / "meet.mdb";
+    db.write(file);
+    dbs.connection(file.string());
+    EXPECT_FALSE(dbs.full_year_dates("phase", "startdate").has_value());
+    EXPECT_EQ(texts_of(exec(file, statements::kPhase))[0][6], "04/03/17 10:30:00");
 }
 
 TEST_F(MdbSqlBackEnd, ALargeTableComesBackWhole) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ado/ole_date.h"
-#include "specific_classes/database/mdb_datetime.h"
+#include "specific_classes/database/mdb_export_dates.h"
 #include "specific_classes/database/mdb_sql_output.h"
 
 namespace tebrio {
@@ -95,35 +95,25 @@ TEST(TrimWhiteSpace, LeavesLettersThatShareBytesWithSpaces) {
     EXPECT_EQ(trim_white_space("Łukasz "), "Łukasz");
 }
 
-struct DateCase {
-    const char* text;
-    std::optional<std::string> day_first;
-};
-
-void PrintTo(const DateCase& date, std::ostream* out) {
-    *out << '"' << date.text << '"';
+// mdb-export's CSV: the values of one row stay together whatever a text holds.
+TEST(MdbExportOutput, KeepsQuotedCommasQuotesAndLineFeedsInTheirValue) {
+    const auto parsed = parse_mdb_export_output(
+        "gendercode,categorycode,phasecode,startdate\n"
+        "\"F\",\"A,\"\"B\",1,\"31/12/1968\"\n"
+        "\"F\",\"AB\nS\",2,\n"
+        "\"M\",\"\",3,\"02/01/2070\"\n");
+    ASSERT_TRUE(std::holds_alternative<Rows>(parsed));
+    EXPECT_EQ(std::get<Rows>(parsed),
+              (Rows{{"gendercode", "categorycode", "phasecode", "startdate"},
+                    {"F", "A,\"B", "1", "31/12/1968"},
+                    {"F", "AB\nS", "2", Value()},
+                    {"M", "", "3", "02/01/2070"}}));
 }
 
-class MdbDatetime : public testing::TestWithParam<DateCase> {};
-
-TEST_P(MdbDatetime, TurnsMonthFirstIntoDayFirst) {
-    EXPECT_EQ(normalise_mdb_datetime(GetParam().text), GetParam().day_first) << GetParam().text;
+TEST(MdbExportOutput, RefusesAQuoteThatIsNeverClosed) {
+    EXPECT_FALSE(std::holds_alternative<Rows>(parse_mdb_export_output("a,b\n\"x,1\n")));
+    EXPECT_EQ(std::get<Rows>(parse_mdb_export_output("")), Rows{});
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MdbDatetime,
-    testing::Values(
-        DateCase{"03/04/17 00:00:00", "04/03/2017"}, DateCase{"12/31/99 23:59:59", "31/12/1999"},
-        DateCase{"01/01/69 00:00:00", "01/01/1969"},  // century turns at 69
-        DateCase{"01/01/68 00:00:00", "01/01/2068"}, DateCase{"02/29/00 10:30:00", "29/02/2000"},
-        // what is already day first, or not the mdb-sql form, stays as it is
-        DateCase{"04/03/2017", std::nullopt}, DateCase{"", std::nullopt},
-        DateCase{"04/03/2017 10:30", std::nullopt}, DateCase{"03/04/17", std::nullopt},
-        DateCase{"03/04/17 00:00:00 ", std::nullopt}, DateCase{"03/04/17T00:00:00", std::nullopt},
-        DateCase{"3/04/17 00:00:000", std::nullopt}, DateCase{"13/04/17 00:00:00", std::nullopt},
-        DateCase{"00/04/17 00:00:00", std::nullopt}, DateCase{"03/32/17 00:00:00", std::nullopt},
-        DateCase{"03/00/17 00:00:00", std::nullopt}, DateCase{"03/04/17 24:00:00", std::nullopt},
-        DateCase{"03/04/17 00:60:00", std::nullopt}, DateCase{"03/04/1a 00:00:00", std::nullopt}));
 
 struct OleCase {
     double ole_date;

@@ -151,6 +151,55 @@ TEST_F(GenerateEndToEnd, TheSuccessMessageCountsTheCardsWrittenAndTheBatchToolTo
     EXPECT_EQ(read_pdf_words(batch_pdf).pages, 3);
 }
 
+// A Date/Time startdate prints its day, month and full year whatever the century; a text
+// one is read as it stands, day first, even when it holds a time like mdb-sql's own form.
+TEST_F(GenerateEndToEnd, StartDatesPrintByTheColumnsTypeInTheWindowAndTheBatchTool) {
+    struct DatedCase {
+        const char* name;
+        bool datetime;
+        std::vector<fixture::Cell> dates;
+        std::vector<std::string> lines;  // as the PDF's words give them, in card order
+    };
+    const DatedCase cases[] = {
+        {"datetime",
+         true,
+         {fixture::Date{1968, 12, 31, 23, 59, 59}, fixture::Date{2070, 1, 2, 10, 30, 0}},
+         {"Lugo,\n0:31\n0:de\n0:decembro\n0:de\n0:1968\n",
+          "Lugo,\n0:2\n0:de\n0:xaneiro\n0:de\n0:2070\n"}},
+        {"text", false, {"04/03/17 10:30:00"}, {"Lugo,\n0:4\n0:de\n0:marzo\n0:de\n0:17\n"}},
+    };
+    for (const DatedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::ChampionshipDb db;
+        db.championship("Campionato Galego de Inverno", "LUGO").club("LUG", "Club Natación Lugo");
+        if (c.datetime) {
+            db.schema("phase").set_type("startdate", fixture::ColumnType::datetime());
+        }
+        for (std::size_t k = 0; k < c.dates.size(); ++k) {
+            const int event = static_cast<int>(k) + 1;
+            db.registration(event, std::to_string(event), "Núñez", "Uxía", "F", "LUG", 2005)
+                .phase("F", "100L", "C" + std::to_string(k), 1, 1, event, c.dates[k])
+                .result("F", "100L", "C" + std::to_string(k), 1, event, 1, 1);
+        }
+        const fs::path database = fs::canonical(work_.path()) / (std::string(c.name) + ".mdb");
+        db.write(database);
+        const fs::path window_pdf = fs::canonical(work_.path()) / (std::string(c.name) + ".pdf");
+        view().cho_sort->SetSelection(1);
+        wxTEST_DIALOG(click(view().btn_generate), AnswerFile(database.string()),
+                      AnswerFile(window_pdf.string()), AnswerMessage(wxID_OK));
+        const std::string window_text = pdf_text(window_pdf);
+        for (const std::string& line : c.lines) {
+            EXPECT_THAT(window_text, HasSubstr(line));
+        }
+        const fs::path batch_pdf = work_.path() / (std::string(c.name) + "-batch.pdf");
+        const CommandResult batch =
+            run_command({(program_dir() / "tebrio-batch").string(), database.string(),
+                         batch_pdf.string(), "--sort", "1"});
+        ASSERT_EQ(batch.exit_status, 0) << batch.err;
+        EXPECT_EQ(pdf_text(batch_pdf), window_text);
+    }
+}
+
 // The name typed without its extension still finds the earlier file; only a Yes replaces
 // it, and No goes back to the save dialog with the name, where Cancel or another name
 // leaves the earlier file alone.

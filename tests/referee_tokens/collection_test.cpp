@@ -140,18 +140,50 @@ TEST_F(CollectionTest, LaterRowsReplaceEarlierOnesWithTheSameKey) {
     EXPECT_EQ(collection.tokens[0].event->date, "15/06/2018");
 }
 
-TEST_F(CollectionTest, ADateTimeStartDateGivesTheRightDayAndMonth) {
-    ChampionshipDb dated;
-    dated.championship("C", "V").club("LUG", "L").registration(1, "1", "A", "B", "F", "LUG", 2000);
-    dated.schema("phase").set_type("startdate", ColumnType::datetime());
-    dated.phase("F", "100L", "ABS", 1, 1, 1, fixture::Date{2017, 3, 4});
-    dated.result("F", "100L", "ABS", 1, 1, 1, 1);
-    const Collection collection = collect(dated);
-    ASSERT_EQ(collection.tokens.size(), 1u);
-    const Event& event = *collection.tokens[0].event;
-    EXPECT_EQ(event.day(), 4);
-    EXPECT_EQ(event.month_text(), "march");
-    EXPECT_EQ(event.year(), "2017");
+// The column's type, not the look of its text, tells how startdate is read: a Date/Time
+// value gives its day, month and full year, whatever the century; a text is read by
+// character position as it stands, even one that looks like mdb-sql's month-first form.
+TEST_F(CollectionTest, StartDateIsReadByTheColumnsType) {
+    struct DateCase {
+        fixture::Cell startdate;
+        int day;
+        const char* month;
+        const char* year;
+    };
+    const std::vector<DateCase> datetime_cases = {
+        {fixture::Date{2017, 3, 4}, 4, "march", "2017"},
+        {fixture::Date{1968, 12, 31, 23, 59, 59}, 31, "december", "1968"},
+        {fixture::Date{2070, 1, 2, 10, 30, 0}, 2, "january", "2070"},
+    };
+    const std::vector<DateCase> text_cases = {
+        {"04/03/17 10:30:00", 4, "march", "17"},
+        {"03/04/17 00:00:00", 3, "april", "17"},
+        {"04/03/2017", 4, "march", "2017"},
+    };
+    for (const bool datetime : {true, false}) {
+        const auto& cases = datetime ? datetime_cases : text_cases;
+        ChampionshipDb dated;
+        dated.championship("C", "V").club("LUG", "L");
+        if (datetime) {
+            dated.schema("phase").set_type("startdate", ColumnType::datetime());
+        }
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const int order = static_cast<int>(k) + 1;
+            dated.registration(order, "1", "A", "B", "F", "LUG", 2000)
+                .phase("F", "100L", "C" + std::to_string(k), 1, 1, order, cases[k].startdate)
+                .result("F", "100L", "C" + std::to_string(k), 1, order, 1, 1);
+        }
+        referee_tokens_.sort_order = 1;  // by event: the tokens in the order of the cases
+        const Collection collection = collect(dated);
+        ASSERT_EQ(collection.tokens.size(), cases.size());
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const Event& event = *collection.tokens[k].event;
+            SCOPED_TRACE((datetime ? "Date/Time " : "text ") + event.date);
+            EXPECT_EQ(event.day(), cases[k].day);
+            EXPECT_EQ(event.month_text(), cases[k].month);
+            EXPECT_EQ(event.year(), cases[k].year);
+        }
+    }
 }
 
 // Through ADO a date/time column arrives as a date; a text is a text column's, read by

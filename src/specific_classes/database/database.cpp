@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "specific_classes/database/console_failure.h"
+#include "specific_classes/database/mdb_export_dates.h"
 #include "specific_classes/database/mdb_sql_query.h"
 
 namespace tebrio {
@@ -67,6 +68,22 @@ SqlResult Database::exec_sql_lin(const std::string& sql) {
         return statement_failed(no_connection(), "", sql);
     }
     return query_mdb_sql(*path, sql);
+}
+
+std::optional<SqlResult> Database::full_year_dates(const std::string& table,
+                                                   const std::string& column) {
+    const auto* const path = std::get_if<std::string>(&conexion);
+    if (platform == Platform::win || path == nullptr) {
+        return std::nullopt;
+    }
+    std::variant<std::string, SqlFailure> type = mdb_column_type(*path, table, column);
+    if (auto* const failure = std::get_if<SqlFailure>(&type)) {
+        return SqlResult(std::move(*failure));
+    }
+    if (std::get<std::string>(type) != "DateTime") {
+        return std::nullopt;
+    }
+    return mdb_export_dates(*path, table, column);
 }
 
 void Database::close() {

@@ -5,6 +5,7 @@
 // the console and come back as a failed SqlResult.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -25,6 +26,11 @@ class Database {
     SqlResult exec_sql(const std::string& sql);
     SqlResult exec_sql_win(const std::string& sql);
     SqlResult exec_sql_lin(const std::string& sql);
+    // On "lin", when `column` of `table` is a Date/Time column: its values with the full year,
+    // DD/MM/YYYY, one row of one value each in the table's order, since mdb-sql keeps only two
+    // year digits (see mdb_export_dates.h). Nothing for a column of another type, whose values
+    // the statements give as they stand, and nothing on "win", where ADO hands dates over whole.
+    std::optional<SqlResult> full_year_dates(const std::string& table, const std::string& column);
     // Closes and drops the ADO connection; the mdb-sql back end holds nothing open.
     void close();
 

@@ -4,7 +4,6 @@
 
 #include "platform/translate.h"
 #include "specific_classes/database/database.h"
-#include "specific_classes/database/mdb_datetime.h"
 #include "specific_classes/database/read_failure.h"
 #include "specific_classes/database/statements.h"
 #include "specific_classes/generation_error.h"
@@ -28,21 +27,6 @@ std::int64_t whole_number(const Value& value, const std::string& where, const ch
     }
     throw GenerationError(
         format_translated("{}: {} \"{}\" is not a whole number", where, column, value.text_form()));
-}
-
-// startdate as DD/MM/YYYY text. mdb-sql prints a date/time column month first with a
-// two-digit year ("03/04/17 00:00:00"); that form is turned round so the card gets the
-// right day and month. ADO hands a date/time column over as a date, which its back end
-// already writes day first, so a text from ADO comes from a text column and is taken as it
-// stands, like any text column.
-std::string start_date(const Value& value, bool from_mdb_sql) {
-    if (!value.is_text() || !from_mdb_sql) {
-        return value.text_form();
-    }
-    if (auto normalised = normalise_mdb_datetime(value.text_form())) {
-        return *normalised;
-    }
-    return value.text_form();
 }
 
 }  // namespace
@@ -105,17 +89,39 @@ void CollectionLoader::load_persons(Collection& collection) {
     }
 }
 
+// A Date/Time startdate comes with its full year from the database (mdb-sql's own form has
+// two year digits); a text startdate is read as it stands, whatever it looks like, since only
+// the column's type tells a date from a text that resembles one.
+std::optional<Rows> CollectionLoader::full_year_dates(std::size_t phase_rows) {
+    std::optional<SqlResult> dates = dbs_.full_year_dates("phase", "startdate");
+    if (!dates) {
+        return std::nullopt;
+    }
+    if (!dates->ok()) {
+        throw GenerationError(read_failure_message(dbs_path_, "phase", dates->failure()));
+    }
+    if (dates->rows().size() != phase_rows) {
+        throw GenerationError(format_translated(
+            "Cannot read the table {} of \"{}\": {}", "phase", dbs_path_,
+            format_translated("mdb-export gives {} startdate values for {} rows; the file may be "
+                              "damaged",
+                              dates->rows().size(), phase_rows)));
+    }
+    return std::move(dates->rows());
+}
+
 void CollectionLoader::load_events(Collection& collection) {
     const Rows rows = read("phase", statements::kPhase, 7);
+    const std::optional<Rows> dates = full_year_dates(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
+        const Value& startdate = dates ? (*dates)[i][0] : row[6];
         const std::string code = event_code(row);
         const std::string where = format_translated("phase row {} (event {})", i + 1, code);
         auto event = std::make_unique<const Event>(
             row[0].text_form(), row[1].text_form(), row[2],
             whole_number(row[3], where, "phasecode"), whole_number(row[4], where, "phaseorder"),
-            whole_number(row[5], where, "sessionorder"),
-            start_date(row[6], dbs_.platform != Platform::win),
+            whole_number(row[5], where, "sessionorder"), startdate.text_form(),
             RecordPlace{"phase", i + 1, code, where});
         collection.events.insert_or_assign(code, std::move(event));
     }

@@ -3,6 +3,7 @@
 // order, joining the records on their keys. Every row that cannot be used ends the
 // generation with a message naming the table, the row and the value.
 
+#include <optional>
 #include <string>
 
 #include "specific_classes/referee_tokens/referee_tokens.h"
@@ -30,6 +31,7 @@ class CollectionLoader {
     void load_clubs(Collection& collection);
     void load_persons(Collection& collection);
     void load_events(Collection& collection);
+    std::optional<Rows> full_year_dates(std::size_t phase_rows);
     void load_tokens(Collection& collection);
 
     Database& dbs_;

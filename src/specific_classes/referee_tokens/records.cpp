@@ -159,9 +159,11 @@ Event::ReadDate Event::read_date(const std::string& date) {
             std::nullopt,
             format_translated("startdate \"{}\" has month {:02}, outside 01 to 12", date, *month)};
     }
-    const std::u32string_view year = characters.size() <= 6
-                                         ? std::u32string_view()
-                                         : std::u32string_view(characters).substr(6, 4);
+    std::u32string_view year = characters.size() <= 6
+                                   ? std::u32string_view()
+                                   : std::u32string_view(characters).substr(6, 4);
+    // "04/03/17 10:30:00": the time of day after a short year is no part of it.
+    year = year.substr(0, year.find(U' '));
     return {EventDate{*day, *month, utf8_encode(year)}, std::nullopt};
 }
 
