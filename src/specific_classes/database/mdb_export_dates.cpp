@@ -15,16 +15,6 @@
 #endif
 
 namespace tebrio {
-namespace {
-
-bool same_name(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-}  // namespace
 
 std::variant<Rows, std::monostate> parse_mdb_export_output(std::string_view text) {
     Rows rows;
@@ -90,6 +80,18 @@ SqlResult mdb_export_dates(const std::string&, const std::string& table, const s
 }
 
 #else
+
+namespace {
+
+// Access names are not case-sensitive.
+bool same_name(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+}  // namespace
 
 std::variant<std::string, SqlFailure> mdb_column_type(const std::string& dbs_path,
                                                       const std::string& table,
