@@ -173,7 +173,7 @@ TEST_F(CollectionTest, StartDateIsReadByTheColumnsType) {
                 .phase("F", "100L", "C" + std::to_string(k), 1, 1, order, cases[k].startdate)
                 .result("F", "100L", "C" + std::to_string(k), 1, order, 1, 1);
         }
-        referee_tokens_.sort_order = 1;  // by event: the tokens in the order of the cases
+        referee_tokens_.sort_order = SortOrder::by_event;  // the tokens in the order of the cases
         const Collection collection = collect(dated);
         ASSERT_EQ(collection.tokens.size(), cases.size());
         for (std::size_t k = 0; k < cases.size(); ++k) {
