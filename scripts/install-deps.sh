@@ -7,9 +7,10 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config gettext clang-format
   # libraries
-  libwxgtk3.2-dev libharfbuzz-dev libfmt-dev zlib1g-dev
-  # run time: the database reader and the report font
-  mdbtools fonts-open-sans
+  libwxgtk3.2-dev libharfbuzz-dev libfmt-dev zlib1g-dev libfribidi-dev libfontconfig-dev
+  # run time: the database reader and the report font; faces for the names in scripts
+  # that Open Sans lacks (Arabic, Hebrew, Devanagari, Chinese...)
+  mdbtools fonts-open-sans fonts-noto-core fonts-wqy-microhei
   # tests: PDF read-back and strict checkers, a virtual display, the desktop session bus
   libgtest-dev libgmock-dev googletest poppler-utils libpoppler-cpp-dev qpdf ghostscript libpng-dev
   fonts-dejavu-core fonts-urw-base35

@@ -15,6 +15,7 @@
 #include "specific_classes/config.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 #include "support/championship_db.h"
+#include "support/long_texts.h"
 #include "support/pdf_words.h"
 #include "support/program_folder.h"
 #include "support/temp_folder.h"
@@ -29,19 +30,9 @@ using ::testing::StartsWith;
 constexpr double kMm = 72.0 / 25.4;
 constexpr double kTolerance = 0.01;
 
-// Realistic words, each as long as its column allows.
-const std::string kTitle =
-    "XXXIV Campionato Galego de Inverno Open de Natación - Trofeo Concello de Pontevedra, "
-    "Deputación Lugo";                                                            // 100
-const std::string kVenue = "PISCINA MUNICIPAL CUBERTA DO COMPLEXO DA XUNQUEIRA";  // 50
-const std::string kClubCode = "LU-RIBADEO";                                       // 10
-const std::string kClubName =
-    "Agrupación Deportiva e Cultural de Natación Mariña Lucense de Ribadeo - Sección de "
-    "Natación Adaptada";                                                               // 100
-const std::string kLicence = "GAL-36-2008-00123456";                                   // 20
-const std::string kFamilyName = "Fernández de Villaverde-Domínguez de Peña y Castro";  // 50
-const std::string kGivenName = "María de los Ángeles Inmaculada Concepción Xoaniña";   // 50
-const std::string kCategory = "MASTER +80";                                            // 10
+using T = fixture::LongTexts;
+const std::string kLicence = T::kLicence;
+const std::string kClubCode = T::kClubCode;
 
 struct Box {
     double left, top, right, bottom;  // points from the sheet's top-left corner
@@ -78,19 +69,9 @@ bool in_top_lines(const test::PdfWord& w) {
 
 class CardFitTest : public ::testing::Test {
   protected:
-    // Four long cards of one event, so every quarter of the sheet holds one.
     std::filesystem::path long_championship() {
-        fixture::ChampionshipDb db;
-        db.schema("clubdesc").set_type("mediumdesc", fixture::ColumnType::text(100));
-        db.championship(kTitle, kVenue).club(kClubCode, kClubName);
-        db.phase("F", "200E", kCategory, 2, 1, 999, "30/09/2026");
-        for (int k = 0; k < 4; ++k) {
-            db.registration(k + 1, kLicence, kFamilyName, kGivenName, "F", kClubCode, 2008);
-
-            db.result("F", "200E", kCategory, 2, k + 1, 32767, 32767);
-        }
         const std::filesystem::path path = folder_ / "long.mdb";
-        db.write(path);
+        fixture::long_text_championship().write(path);
         return path;
     }
     std::filesystem::path short_championship() {
@@ -157,14 +138,14 @@ class CardFitTest : public ::testing::Test {
 };
 
 TEST_F(CardFitTest, TheFixtureHoldsTheLongestTextsItsColumnsAllow) {
-    EXPECT_EQ(utf8_length(kTitle), 100u);
-    EXPECT_EQ(utf8_length(kVenue), 50u);
-    EXPECT_EQ(utf8_length(kClubCode), 10u);
-    EXPECT_EQ(utf8_length(kClubName), 100u);
-    EXPECT_EQ(utf8_length(kLicence), 20u);
-    EXPECT_EQ(utf8_length(kFamilyName), 50u);
-    EXPECT_EQ(utf8_length(kGivenName), 50u);
-    EXPECT_EQ(utf8_length(kCategory), 10u);
+    EXPECT_EQ(utf8_length(T::kTitle), 100u);
+    EXPECT_EQ(utf8_length(T::kVenue), 50u);
+    EXPECT_EQ(utf8_length(T::kClubCode), 10u);
+    EXPECT_EQ(utf8_length(T::kClubName), 100u);
+    EXPECT_EQ(utf8_length(T::kLicence), 20u);
+    EXPECT_EQ(utf8_length(T::kFamilyName), 50u);
+    EXPECT_EQ(utf8_length(T::kGivenName), 50u);
+    EXPECT_EQ(utf8_length(T::kCategory), 10u);
 }
 
 TEST_F(CardFitTest, TheLongestTextsStayInsideTheirCardsAndOffTheLogos) {
