@@ -35,6 +35,7 @@ sources=(
   src/specific_classes/database/mdb_sql_output.cpp
   src/specific_classes/database/mdb_export_dates.cpp
   src/platform/value.cpp
+  src/platform/pdf/font_lookup_windows.cpp
 )
 for source in "${sources[@]}"; do
   echo "  $source"

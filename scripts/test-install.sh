@@ -48,9 +48,17 @@ debs=("$work"/package/tebrio_*.deb)
 deb=${debs[0]}
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
-for needed in mdbtools 'libwxbase3\.2-[0-9]+' 'libwxgtk3\.2-[0-9]+' libharfbuzz-subset0 zlib1g; do
+for needed in mdbtools 'libwxbase3\.2-[0-9]+' 'libwxgtk3\.2-[0-9]+' libharfbuzz-subset0 zlib1g \
+  libfribidi0 libfontconfig1; do
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || {
     echo "FAIL: the package does not depend on $needed" >&2
+    exit 1
+  }
+done
+recommends=$(dpkg-deb --field "$deb" Recommends)
+for wanted in fonts-noto-core fonts-wqy-microhei; do
+  grep -Eq "(^|, )$wanted( |,|$)" <<<"$recommends" || {
+    echo "FAIL: the package does not recommend $wanted (Recommends: $recommends)" >&2
     exit 1
   }
 done

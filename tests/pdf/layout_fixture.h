@@ -19,7 +19,7 @@ inline PageGeometry a4() {
 }
 
 inline LayoutContext a4_context() {
-    return {a4(), half_em_per_byte, 0};
+    return {a4(), half_em_per_byte, 0, {}};
 }
 
 inline TablePtr make_table(std::vector<std::vector<std::string>> rows,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "layout_fixture.h"
+#include "platform/pdf/table_layout.h"
 #include "platform/pdf/text_runs.h"
 
 namespace tebrio::pdf {
@@ -51,6 +53,35 @@ TEST(VisualRuns, OnlyRightToLeftTextsAreReordered) {
     EXPECT_FALSE(has_right_to_left("Ελένη Παπαδοπούλου 王小明 देवनागरी"));
     EXPECT_TRUE(has_right_to_left("L001 \u05e9\u05e8\u05d4"));
     EXPECT_TRUE(has_right_to_left("\u0645\u062d\u0645\u062f"));
+}
+
+TEST(VisualRuns, ATableDrawsEachRunInItsFaceOneAfterTheOther) {
+    // Every byte half an em wide in face 0, a whole em in face 1.
+    const TextSplitter split = [](std::string_view text, std::vector<TextRun>& runs) {
+        if (text != "ab\u738b") {
+            return false;
+        }
+        runs = {{0, "ab", 1.0}, {1, "\u738b", 1.0}};
+        return true;
+    };
+    const TextMeasure measure = [](std::string_view text, double size) {
+        return text == "ab\u738b" ? 2.0 * size : testing::half_em_per_byte(text, size);
+    };
+    const TableDrawing drawing = draw_table(
+        testing::make_table({{"ab\u738b", "cd"}}, {"50%", "50%"},
+                            {font_size({0, 0}, {-1, -1}, 10), align({0, 0}, {-1, -1}, "CENTER")},
+                            std::vector<double>{20}),
+        100, measure, 0, split);
+    ASSERT_EQ(drawing.texts.size(), 3u);
+    // Centred by its whole width (20 pt) in the first 50 pt: from 15 pt on.
+    EXPECT_EQ(drawing.texts[0].text, "ab");
+    EXPECT_EQ(drawing.texts[0].face, 0);
+    EXPECT_DOUBLE_EQ(drawing.texts[0].x, 15);
+    EXPECT_EQ(drawing.texts[1].text, "\u738b");
+    EXPECT_EQ(drawing.texts[1].face, 1);
+    EXPECT_DOUBLE_EQ(drawing.texts[1].x, 25);
+    EXPECT_EQ(drawing.texts[2].text, "cd");
+    EXPECT_EQ(drawing.texts[2].face, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/pdf/document.h"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -10,9 +11,11 @@
 #include "platform/pdf/hash_mix.h"
 #include "platform/pdf/pdf_renderer.h"
 #include "platform/translate.h"
+#include "platform/utf8.h"
 
 namespace tebrio::pdf {
-Document::Document(PageGeometry geometry) : geometry_(geometry) {}
+Document::Document(PageGeometry geometry, std::unique_ptr<FontLookup> fonts)
+    : geometry_(geometry), fonts_(std::move(fonts)) {}
 
 Document::~Document() = default;
 
@@ -72,6 +75,81 @@ TablePtr Document::intern(TablePtr table) {
     return *tables_.insert(std::move(table)).first;
 }
 
+FaceId Document::face_of(char32_t c) const {
+    if (c < 0x80) {
+        return cell_face();
+    }
+    const auto known = face_of_.find(c);
+    if (known != face_of_.end()) {
+        return known->second;
+    }
+    const FaceId face = faces_[cell_face()]->lacks(c) ? fallback_for(c) : cell_face();
+    face_of_.emplace(c, face);
+    return face;
+}
+
+// A face found before comes first, so that a name in one script stays in one face.
+FaceId Document::fallback_for(char32_t c) const {
+    for (const FaceId face : fallbacks_) {
+        if (!faces_[face]->lacks(c)) {
+            return face;
+        }
+    }
+    if (!fonts_) {
+        fonts_ = system_font_lookup();
+    }
+    const std::optional<FontLocation> found = fonts_->covering(c);
+    if (!found) {
+        return cell_face();
+    }
+    const std::string name = "fallback " + found->path + "#" + std::to_string(found->index);
+    auto known = face_ids_.find(name);
+    if (known == face_ids_.end()) {
+        std::shared_ptr<FontFile> font;
+        try {
+            font = std::make_shared<FontFile>(found->path, found->index);
+        } catch (const Error&) {
+            // A face that the system lists but we cannot read: the empty box it is, then.
+            return cell_face();
+        }
+        known = face_ids_.emplace(name, static_cast<FaceId>(faces_.size())).first;
+        faces_.push_back(std::move(font));
+        fallbacks_.push_back(known->second);
+    }
+    return faces_[known->second]->lacks(c) ? cell_face() : known->second;
+}
+
+bool Document::split(std::string_view text, std::vector<TextRun>& runs) const {
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return false;
+    }
+    bool other_face = false;
+    for (const char32_t c : utf8_decode(text)) {
+        other_face = other_face || face_of(c) != cell_face();
+    }
+    if (!other_face && !has_right_to_left(text)) {
+        return false;
+    }
+    runs = visual_runs(text, [this](char32_t c) { return face_of(c); });
+    for (TextRun& run : runs) {
+        run.advance = faces_[run.face]->advance(run.text);
+    }
+    return true;
+}
+
+double Document::advance(std::string_view text) const {
+    std::vector<TextRun> runs;
+    if (!split(text, runs)) {
+        return faces_[cell_face()]->advance(text);
+    }
+    double width = 0;
+    for (const TextRun& run : runs) {
+        width += run.advance;
+    }
+    return width;
+}
+
 void Document::add_table(Table table) {
     if (table.style && !table.style->empty()) {
         table.style = *styles_.insert(std::move(table.style)).first;
@@ -103,11 +181,10 @@ LayoutContext Document::layout_context() const {
     if (faces_.empty()) {
         throw Error(tr("no font has been registered for its texts"));
     }
-    const std::shared_ptr<FontFile> cell_font = faces_[cell_face()];
     return {
-        geometry_,
-        [cell_font](std::string_view text, double size) { return cell_font->advance(text) * size; },
-        cell_face()};
+        geometry_, [this](std::string_view text, double size) { return advance(text) * size; },
+        cell_face(),
+        [this](std::string_view text, std::vector<TextRun>& runs) { return split(text, runs); }};
 }
 
 void Document::write(const std::string& path, const PageBegin& page_begin) const {

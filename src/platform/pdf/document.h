@@ -11,7 +11,9 @@
 
 #include "platform/pdf/drawing.h"
 #include "platform/pdf/flow_layout.h"
+#include "platform/pdf/font_lookup.h"
 #include "platform/pdf/page_canvas.h"
+#include "platform/pdf/text_runs.h"
 
 namespace tebrio::pdf {
 
@@ -19,7 +21,9 @@ class FontFile;
 
 class Document {
   public:
-    explicit Document(PageGeometry geometry);
+    // Characters that the cell face lacks are set in faces that `fonts` finds (the system's
+    // installed fonts when none is given), registered as the texts are laid out.
+    explicit Document(PageGeometry geometry, std::unique_ptr<FontLookup> fonts = nullptr);
     ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
@@ -81,15 +85,29 @@ class Document {
 
     TablePtr intern(TablePtr table);
     FaceId cell_face() const;
+    // The face of a character beyond ASCII, found when first met.
+    FaceId face_of(char32_t c) const;
+    FaceId fallback_for(char32_t c) const;
+    // True when `text` is not drawn as one run of the cell face; `runs` then holds its
+    // runs with their advances.
+    bool split(std::string_view text, std::vector<TextRun>& runs) const;
+    double advance(std::string_view text) const;
 
     PageGeometry geometry_;
-    std::vector<std::shared_ptr<FontFile>> faces_;
-    std::unordered_map<std::string, FaceId> face_ids_;
+    // Faces for characters beyond the cell face's are added while the pages are laid out,
+    // which happens as the file is written; the renderer takes them as they come.
+    mutable std::vector<std::shared_ptr<FontFile>> faces_;
+    mutable std::unordered_map<std::string, FaceId> face_ids_;
     Flow flow_;
     std::unordered_set<TablePtr, ContentHash, ContentEqual> tables_;
     // By the caller's object, which is kept so that its address cannot come back for another.
     std::unordered_map<const Table*, std::pair<TablePtr, TablePtr>> seen_;
     std::unordered_set<std::shared_ptr<const Style>, StyleHash, StyleEqual> styles_;
+    mutable std::unique_ptr<FontLookup> fonts_;
+    // Every character beyond ASCII met so far, with its face; the cell face when it has the
+    // character, or when no face has it (it then prints as the cell face's empty box).
+    mutable std::unordered_map<char32_t, FaceId> face_of_;
+    mutable std::vector<FaceId> fallbacks_;  // in the order they were found
 };
 
 }  // namespace tebrio::pdf

@@ -22,7 +22,7 @@ struct TextOp {
     double x = 0, y = 0;  // start of the baseline
     double size = 0;
     FaceId face = 0;
-    std::string_view text;  // points into the drawing's source table or its cut texts
+    std::string_view text;  // points into the drawing's source table or its own texts
     bool operator==(const TextOp&) const = default;
 };
 
@@ -60,7 +60,8 @@ struct TextSlot {
 // A table drawn at the origin: its lower-left corner at (0, 0).
 struct TableDrawing {
     TablePtr source;  // keeps the texts alive
-    // Texts cut short to fit their room, as they are drawn.
+    // Texts as they are drawn where they differ from their cells: cut short to fit their
+    // room, or split into runs by face and direction.
     std::vector<std::shared_ptr<const std::string>> cut_texts;
     double width = 0;
     double height = 0;

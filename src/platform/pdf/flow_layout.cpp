@@ -48,13 +48,13 @@ void lay_out(const Flow& flow, const LayoutContext& context,
         if (repeated) {
             std::shared_ptr<const TableDrawing>& kept = shared[table.get()];
             if (!kept) {
-                kept = std::make_shared<const TableDrawing>(
-                    draw_table(table, geometry.flow_width(), context.measure, context.face));
+                kept = std::make_shared<const TableDrawing>(draw_table(
+                    table, geometry.flow_width(), context.measure, context.face, context.split));
             }
             drawing = kept;
         } else {
-            drawing = std::make_shared<const TableDrawing>(
-                draw_table(table, geometry.flow_width(), context.measure, context.face));
+            drawing = std::make_shared<const TableDrawing>(draw_table(
+                table, geometry.flow_width(), context.measure, context.face, context.split));
         }
         if (!page.tables.empty() &&
             top - drawing->height < geometry.margin_bottom - kFitTolerance) {

@@ -19,7 +19,8 @@ using Flow = std::vector<FlowElement>;
 struct LayoutContext {
     PageGeometry geometry;
     TextMeasure measure;
-    FaceId face = 0;  // of every cell text
+    FaceId face = 0;     // of every cell text
+    TextSplitter split;  // none: every text is one run in `face`
 };
 
 // Tables stack from the top of the flow area down, without gaps. A table that does not fit

@@ -7,7 +7,7 @@
 namespace tebrio::pdf {
 
 PageTemplate::PageTemplate(const std::vector<TablePtr>& tables, const LayoutContext& context)
-    : measure_(context.measure) {
+    : measure_(context.measure), split_(context.split) {
     Flow flow(tables.begin(), tables.end());
     const std::vector<Page> pages = lay_out(flow, context);
     if (pages.size() != 1) {
@@ -58,10 +58,8 @@ Page PageTemplate::fill(std::vector<std::string> texts) const {
     variable->texts.reserve(kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const PlacedSlot& placed = slots_[i];
-        if (const std::optional<TextOp> op = place_text(
-                placed.slot, kept[i], measure_, variable->cut_texts, placed.dx, placed.dy)) {
-            variable->texts.push_back(*op);
-        }
+        place_text(placed.slot, kept[i], measure_, split_, variable->cut_texts, variable->texts,
+                   placed.dx, placed.dy);
     }
     variable->source = std::move(own);
     Page page;

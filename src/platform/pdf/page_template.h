@@ -32,6 +32,7 @@ class PageTemplate {
     std::shared_ptr<const TableDrawing> fixed_;
     std::vector<PlacedSlot> slots_;
     TextMeasure measure_;
+    TextSplitter split_;
 };
 
 }  // namespace tebrio::pdf

@@ -108,6 +108,10 @@ ContentStream PdfRenderer::content() {
 
 void PdfRenderer::encode(FaceId face, std::string_view text, std::string& codes) {
     faces_.at(face)->append_codes(text, codes);
+    // A face for characters that the first ones lack may join while the pages are made.
+    if (font_objects_.size() < faces_.size()) {
+        font_objects_.resize(faces_.size(), 0);
+    }
     if (!codes.empty() && font_objects_[face] == 0) {
         font_objects_[face] = writer_.reserve();
     }
@@ -305,6 +309,7 @@ void PdfRenderer::write_compressed(bool all) {
 
 void PdfRenderer::finish() {
     write_compressed(true);
+    font_objects_.resize(faces_.size(), 0);
     std::string resources = "<<";
     bool any_font = false;
     for (std::size_t face = 0; face < faces_.size(); ++face) {

@@ -152,7 +152,7 @@ void check_table(const Table& table) {
 }
 
 TableDrawing draw_table(const TablePtr& table, double width, const TextMeasure& measure,
-                        FaceId face) {
+                        FaceId face, const TextSplitter& split) {
     check_table(*table);
     const int columns = count_of(table->col_widths.size());
     const int rows = count_of(table->rows.size());
@@ -216,10 +216,7 @@ TableDrawing draw_table(const TablePtr& table, double width, const TextMeasure& 
             if (std::find(slots.begin(), slots.end(), Cell{col, row}) != slots.end()) {
                 continue;
             }
-            if (const std::optional<TextOp> op =
-                    place_text(slot_of(col, row), text, measure, drawing.cut_texts)) {
-                drawing.texts.push_back(*op);
-            }
+            place_text(slot_of(col, row), text, measure, split, drawing.cut_texts, drawing.texts);
         }
     }
     for (const Cell& cell : slots) {
@@ -228,12 +225,11 @@ TableDrawing draw_table(const TablePtr& table, double width, const TextMeasure& 
     return drawing;
 }
 
-std::optional<TextOp> place_text(const TextSlot& slot, std::string_view text,
-                                 const TextMeasure& measure,
-                                 std::vector<std::shared_ptr<const std::string>>& cut_texts,
-                                 double dx, double dy) {
+void place_text(const TextSlot& slot, std::string_view text, const TextMeasure& measure,
+                const TextSplitter& split, std::vector<std::shared_ptr<const std::string>>& kept,
+                std::vector<TextOp>& texts, double dx, double dy) {
     if (text.empty()) {
-        return std::nullopt;
+        return;
     }
     double size = slot.size;
     std::string_view shown = text;
@@ -241,14 +237,23 @@ std::optional<TextOp> place_text(const TextSlot& slot, std::string_view text,
         const FittedText fitted = fit_text(text, measure, *slot.room, size);
         size = fitted.size;
         if (fitted.cut) {
-            cut_texts.push_back(std::make_shared<const std::string>(*fitted.cut));
-            shown = *cut_texts.back();
+            kept.push_back(std::make_shared<const std::string>(*fitted.cut));
+            shown = *kept.back();
         }
     }
     const double advance = slot.align == Align::Left || shown.empty() ? 0 : measure(shown, size);
-    return TextOp{dx + text_x(slot.align, slot.left, slot.right, advance),
-                  dy + baseline_y(slot.valign, slot.top, slot.bottom, size), size, slot.face,
-                  shown};
+    double x = dx + text_x(slot.align, slot.left, slot.right, advance);
+    const double y = dy + baseline_y(slot.valign, slot.top, slot.bottom, size);
+    std::vector<TextRun> runs;
+    if (split && split(shown, runs)) {
+        for (const TextRun& run : runs) {
+            kept.push_back(std::make_shared<const std::string>(run.text));
+            texts.push_back({x, y, size, run.face, *kept.back()});
+            x += run.advance * size;
+        }
+        return;
+    }
+    texts.push_back({x, y, size, slot.face, shown});
 }
 
 }  // namespace tebrio::pdf

@@ -2,6 +2,7 @@
 
 #include <fribidi.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "platform/pdf/combining.h"
@@ -62,6 +63,11 @@ std::u32string visual_order(std::u32string logical) {
 }  // namespace
 
 bool has_right_to_left(std::string_view text) {
+    // Every such character is at U+0590 or beyond, where the first byte is 0xD6 or more.
+    if (std::none_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0xD6; })) {
+        return false;
+    }
     for (const char32_t c : utf8_decode(text)) {
         if (may_be_right_to_left(c)) {
             return true;

@@ -15,7 +15,8 @@ namespace tebrio::pdf {
 
 struct TextRun {
     FaceId face = 0;
-    std::string text;  // UTF-8, its characters in the order they are drawn, left to right
+    std::string text;    // UTF-8, its characters in the order they are drawn, left to right
+    double advance = 0;  // at 1 point, where the faces are known
     bool operator==(const TextRun&) const = default;
 };
 
