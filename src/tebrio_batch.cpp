@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
     }
 
     tebrio::RefereeTokens referee_tokens(*config);
+    if (options.skip_bad_rows) {
+        referee_tokens.skip_bad_rows = [](const std::vector<std::string>&) { return true; };
+    }
     tebrio::GenerationSummary written;
     try {
         const tebrio::Choices& chosen = options.choices;
@@ -97,5 +100,13 @@ int main(int argc, char** argv) {
         print(tebrio::tr("the generation ended with an unknown failure") + "\n");
         return 1;
     }
-    return print_to_standard_output(tebrio::written_text(written) + "\n");
+    // Never silent: every row left out is named, and the status tells a script.
+    for (const std::string& row : written.left_out) {
+        print(tebrio::format_translated("tebrio-batch: left out: {}", row) + "\n");
+    }
+    if (!written.left_out.empty()) {
+        print(tebrio::left_out_text(written) + "\n");
+    }
+    const int status = print_to_standard_output(tebrio::written_text(written) + "\n");
+    return status != 0 || written.left_out.empty() ? status : 3;
 }

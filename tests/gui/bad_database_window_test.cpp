@@ -28,7 +28,7 @@ std::string contents(const fs::path& file) {
     return bytes.str();
 }
 
-class BadDatabaseInTheWindow : public testing::TestWithParam<BadDatabase> {
+class WindowOfTheBuild : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(app().start(program_dir().string())); }
     void TearDown() override { end_started_app(); }
@@ -37,6 +37,11 @@ class BadDatabaseInTheWindow : public testing::TestWithParam<BadDatabase> {
     TempFolder work_;
     const fs::path folder_ = fs::canonical(work_.path());
 };
+
+class BadDatabaseInTheWindow : public WindowOfTheBuild,
+                               public testing::WithParamInterface<BadDatabase> {};
+
+class ManyBadRows : public WindowOfTheBuild {};
 
 TEST_P(BadDatabaseInTheWindow, ShowsTheMessageAndWritesNothing) {
     const BadDatabase& bad = GetParam();
@@ -47,10 +52,22 @@ TEST_P(BadDatabaseInTheWindow, ShowsTheMessageAndWritesNothing) {
     const fs::path output = folder_ / "out" / "tokens.pdf";
     std::ofstream(output) << "the cards of yesterday";
 
+    MessageSeen question;
     MessageSeen error;
-    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(database.string()),
-                  AnswerFile(output.string()), AnswerMessage(wxID_YES),
-                  AnswerMessage(wxID_OK, &error));
+    if (bad.skippable) {
+        // The window first offers to print the other cards; No ends as without the offer.
+        wxTEST_DIALOG(click(view().btn_generate), AnswerFile(database.string()),
+                      AnswerFile(output.string()), AnswerMessage(wxID_YES),
+                      AnswerMessage(wxID_NO, &question), AnswerMessage(wxID_OK, &error));
+        for (const std::string& part : bad.expected_parts(database)) {
+            EXPECT_THAT(question.message, HasSubstr(part));
+        }
+        EXPECT_THAT(question.message, HasSubstr("Imprimir todas as outras fichas sen elas?"));
+    } else {
+        wxTEST_DIALOG(click(view().btn_generate), AnswerFile(database.string()),
+                      AnswerFile(output.string()), AnswerMessage(wxID_YES),
+                      AnswerMessage(wxID_OK, &error));
+    }
     EXPECT_EQ(error.caption, tr("error"));
     for (const std::string& part : bad.expected_parts(database)) {
         EXPECT_THAT(error.message, HasSubstr(part));
@@ -67,6 +84,47 @@ TEST_P(BadDatabaseInTheWindow, ShowsTheMessageAndWritesNothing) {
     EXPECT_EQ(success.message,
               "A operación realizouse con éxito!\n\nEscribíronse 4 fichas en 1 folla.");
     EXPECT_EQ(contents(output).rfind("%PDF", 0), 0u);
+}
+
+// Yes to the offer: the PDF holds exactly the printable cards, and the success message says
+// how many rows were left out. More than ten bad rows are listed ten at a time with the
+// count of the rest.
+TEST_P(BadDatabaseInTheWindow, YesPrintsTheOtherCardsAndSaysHowManyRowsWereLeftOut) {
+    const BadDatabase& bad = GetParam();
+    if (!bad.skippable) {
+        GTEST_SKIP() << "a database that cannot be read offers no way past it";
+    }
+    const fs::path database = folder_ / "championship.mdb";
+    bad.make(database);
+    const fs::path output = folder_ / "tokens.pdf";
+    MessageSeen question;
+    MessageSeen success;
+    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(database.string()),
+                  AnswerFile(output.string()), AnswerMessage(wxID_YES, &question),
+                  AnswerMessage(wxID_OK, &success));
+    EXPECT_THAT(success.message, HasSubstr("A operación realizouse con éxito!"));
+    EXPECT_THAT(success.message, HasSubstr("Deixouse fóra 1 fila que non se pode imprimir."));
+    // The good championship prints four cards; the bad row's card, if it had one, is not
+    // among them.
+    EXPECT_THAT(success.message, HasSubstr("Escribíronse 4 fichas en 1 folla."));
+    EXPECT_EQ(contents(output).rfind("%PDF", 0), 0u);
+}
+
+TEST_F(ManyBadRows, ShowsTenBadRowsAndTheCountOfTheRest) {
+    fixture::ChampionshipDb db = good_championship();
+    for (int k = 0; k < 12; ++k) {
+        db.registration(100 + k, "9", "Pazos", "Brais", "M", "ORE", 2006);
+    }
+    const fs::path database = folder_ / "many.mdb";
+    db.write(database);
+    MessageSeen question;
+    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(database.string()),
+                  AnswerFile((folder_ / "many.pdf").string()), AnswerMessage(wxID_NO, &question),
+                  AnswerMessage(wxID_OK));
+    EXPECT_THAT(question.message, HasSubstr("registerid 109"));
+    EXPECT_THAT(question.message, testing::Not(HasSubstr("registerid 110")));
+    EXPECT_THAT(question.message, HasSubstr("... e 2 máis"));
+    EXPECT_FALSE(fs::exists(folder_ / "many.pdf"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadDatabaseInTheWindow, testing::ValuesIn(bad_databases()),

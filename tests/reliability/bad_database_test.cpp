@@ -58,6 +58,26 @@ TEST_P(BadDatabaseRun, WritesNoFileWhereThereWasNone) {
     EXPECT_TRUE(names_in(cards_).empty()) << *names_in(cards_).begin();
 }
 
+// --skip-bad-rows prints the other cards, names the row left out on standard error and
+// ends with status 3; a database that cannot be read at all fails as without it.
+TEST_P(BadDatabaseRun, SkipBadRowsPrintsTheOthersAndNamesTheRowLeftOut) {
+    const CommandResult run = run_batch({database_.string(), output_.string(), "--skip-bad-rows"});
+    EXPECT_EQ(run.signal, 0) << run.err;
+    if (!GetParam().skippable) {
+        EXPECT_EQ(run.exit_status, 1) << run.err;
+        EXPECT_TRUE(names_in(cards_).empty());
+        return;
+    }
+    EXPECT_EQ(run.exit_status, 3) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("tebrio-batch: deixada fóra: "));
+    for (const std::string& part : GetParam().expected_parts(database_)) {
+        EXPECT_THAT(run.err, HasSubstr(part));
+    }
+    EXPECT_THAT(run.err, HasSubstr("Deixouse fóra 1 fila que non se pode imprimir."));
+    EXPECT_EQ(run.out, "Escribíronse 4 fichas en 1 folla.\n");
+    EXPECT_EQ(file_bytes(output_).substr(0, 5), "%PDF-");
+}
+
 INSTANTIATE_TEST_SUITE_P(Batch, BadDatabaseRun, testing::ValuesIn(bad_databases()),
                          [](const testing::TestParamInfo<BadDatabase>& info) {
                              return info.param.name;

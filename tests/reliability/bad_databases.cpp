@@ -85,36 +85,43 @@ const std::vector<BadDatabase>& bad_databases() {
          spoilt([](ChampionshipDb& db) {
              db.registration(4, "444", "Pazos", "Brais", "M", "ORE", 2006);
          }),
-         {"register, fila 4", "registerid 4", "o club \"ORE\" non está en clubdesc"}},
+         {"register, fila 4", "registerid 4", "o club \"ORE\" non está en clubdesc"},
+         true},
         {"result_with_unknown_registration",
          spoilt([](ChampionshipDb& db) { db.result("F", "50M", "ABS", 1, 77, 2, 6); }),
-         {"result, fila 5", "a inscrición 77 non está en register"}},
+         {"result, fila 5", "a inscrición 77 non está en register"},
+         true},
         {"result_with_unknown_event_code",
          spoilt([](ChampionshipDb& db) { db.result("F", "100L", "ABS", 2, 1, 1, 2); }),
-         {"result, fila 5", "a proba F.100L.ABS.2 non está en phase"}},
+         {"result, fila 5", "a proba F.100L.ABS.2 non está en phase"},
+         true},
         {"lane_not_a_number",
          spoilt([](ChampionshipDb& db) {
              db.schema("result").set_type("lane", ColumnType::text(10));
              db.result("M", "200E", "ABS", 2, 2, 1, "4b");
          }),
-         {"result, fila 5", "lane \"4b\" non é un número enteiro"}},
+         {"result, fila 5", "lane \"4b\" non é un número enteiro"},
+         true},
         {"event_code_without_style_letter",
          spoilt([](ChampionshipDb& db) {
              db.phase("M", "100X", "ABS", 1, 1, 4, "05/03/2017");
              db.result("M", "100X", "ABS", 1, 2, 1, 2);
          }),
-         {"phase, fila 4", "proba M.100X.ABS.1", "\"100X\"", "letras de estilo"}},
+         {"phase, fila 4", "proba M.100X.ABS.1", "\"100X\"", "letras de estilo"},
+         true},
         {"month_13",
          spoilt([](ChampionshipDb& db) {
              db.phase("M", "100L", "ABS", 1, 1, 4, "05/13/2017");
              db.result("M", "100L", "ABS", 1, 2, 1, 2);
          }),
-         {"phase, fila 4", "\"05/13/2017\"", "o mes 13"}},
+         {"phase, fila 4", "\"05/13/2017\"", "o mes 13"},
+         true},
         {"family_name_holding_a_bar",
          spoilt([](ChampionshipDb& db) {
              db.registration(4, "444", "Souto|Rey", "Iria", "F", "LUG", 2005);
          }),
-         {"register, fila 4", "8 valores onde se len 7", "\"|\""}},
+         {"register, fila 4", "8 valores onde se len 7", "\"|\""},
+         true},
         {"empty_championship_table_with_results",
          [](const fs::path& database) {
              ChampionshipDb empty;

@@ -18,6 +18,11 @@ Presenter::Presenter(Config& config)
                     int to_event, Phase phase) {
           return model.referee_tokens.report(dbs_path, report_path, from_event, to_event, phase);
       }) {
+    model.referee_tokens.skip_bad_rows = [this](const std::vector<std::string>& bad_rows) {
+        return view->msg.question(format_translated(
+            "These rows cannot be printed:\n\n{}\n\nPrint all the other cards without them?",
+            bad_rows_list(bad_rows)));
+    };
     interactor_.install(*this, *view);
     view->view_plus.start();
 }
@@ -50,7 +55,8 @@ void Presenter::generate() {
         end_with_failure(tr("the generation ended with an unknown failure"));
         return;
     }
-    view->msg.success(written_text(written));
+    const std::string left_out = left_out_text(written);
+    view->msg.success(written_text(written) + (left_out.empty() ? "" : "\n" + left_out));
 }
 
 void Presenter::end_with_failure(const std::string& message) {

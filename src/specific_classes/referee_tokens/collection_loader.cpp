@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "platform/translate.h"
 #include "specific_classes/database/database.h"
 #include "specific_classes/database/read_failure.h"
@@ -39,11 +41,12 @@ Rows CollectionLoader::read(const char* table, const char* sql, std::size_t colu
     Rows rows = std::move(result.rows());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].size() != columns) {
-            throw GenerationError(format_translated(
+            leave_out(format_translated(
                 "{} row {}: {} values where {} are read; a value holding \"|\" or a line break "
                 "shifts the values of its row (the row begins \"{}\")",
                 table, i + 1, rows[i].size(), columns,
                 rows[i].empty() ? "" : rows[i][0].text_form()));
+            rows[i].clear();  // left out: the loaders pass over an empty row
         }
     }
     return rows;
@@ -51,12 +54,18 @@ Rows CollectionLoader::read(const char* table, const char* sql, std::size_t colu
 
 void CollectionLoader::load_championship(Collection& collection) {
     for (const Row& row : read("championship", statements::kChampionship, 2)) {
+        if (row.empty()) {
+            continue;
+        }
         collection.header = {true, row[0], row[1]};
     }
 }
 
 void CollectionLoader::load_clubs(Collection& collection) {
     for (const Row& row : read("clubdesc", statements::kClubdesc, 2)) {
+        if (row.empty()) {
+            continue;
+        }
         collection.clubs.insert_or_assign(row[0],
                                           std::make_unique<const Club>(Club{row[0], row[1]}));
     }
@@ -66,26 +75,33 @@ void CollectionLoader::load_persons(Collection& collection) {
     const Rows rows = read("register", statements::kRegister, 7);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        const std::string where =
-            format_translated("register row {} (registerid {})", i + 1, row[0].text_form());
-        const auto club = collection.clubs.find(row[5]);
-        if (club == collection.clubs.end()) {
-            throw GenerationError(
-                format_translated("{}: club \"{}\" is not in clubdesc", where, row[5].text_form()));
+        if (row.empty()) {
+            continue;
         }
-        // A null name cannot be printed; it matters only when the swimmer has a card.
-        const char* null_name = row[2].is_null()   ? "familyname"
-                                : row[3].is_null() ? "givenname"
-                                                   : nullptr;
-        std::optional<RecordFault> fault;
-        if (null_name != nullptr) {
-            fault = RecordFault{"register", i + 1, row[0].text_form(),
-                                format_translated("{}: {} is empty (null)", where, null_name)};
+        try {
+            const std::string where =
+                format_translated("register row {} (registerid {})", i + 1, row[0].text_form());
+            const auto club = collection.clubs.find(row[5]);
+            if (club == collection.clubs.end()) {
+                throw GenerationError(format_translated("{}: club \"{}\" is not in clubdesc", where,
+                                                        row[5].text_form()));
+            }
+            // A null name cannot be printed; it matters only when the swimmer has a card.
+            const char* null_name = row[2].is_null()   ? "familyname"
+                                    : row[3].is_null() ? "givenname"
+                                                       : nullptr;
+            std::optional<RecordFault> fault;
+            if (null_name != nullptr) {
+                fault = RecordFault{"register", i + 1, row[0].text_form(),
+                                    format_translated("{}: {} is empty (null)", where, null_name)};
+            }
+            auto person = std::make_unique<const Person>(
+                Person{row[1], row[3].text_form(), row[2].text_form(), row[4], *club->second,
+                       row[6], std::move(fault)});
+            collection.persons.insert_or_assign(row[0], std::move(person));
+        } catch (const GenerationError& fault) {
+            leave_out(fault.what());
         }
-        auto person =
-            std::make_unique<const Person>(Person{row[1], row[3].text_form(), row[2].text_form(),
-                                                  row[4], *club->second, row[6], std::move(fault)});
-        collection.persons.insert_or_assign(row[0], std::move(person));
     }
 }
 
@@ -115,15 +131,22 @@ void CollectionLoader::load_events(Collection& collection) {
     const std::optional<Rows> dates = full_year_dates(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        const Value& startdate = dates ? (*dates)[i][0] : row[6];
-        const std::string code = event_code(row);
-        const std::string where = format_translated("phase row {} (event {})", i + 1, code);
-        auto event = std::make_unique<const Event>(
-            row[0].text_form(), row[1].text_form(), row[2],
-            whole_number(row[3], where, "phasecode"), whole_number(row[4], where, "phaseorder"),
-            whole_number(row[5], where, "sessionorder"), startdate.text_form(),
-            RecordPlace{"phase", i + 1, code, where});
-        collection.events.insert_or_assign(code, std::move(event));
+        if (row.empty()) {
+            continue;
+        }
+        try {
+            const Value& startdate = dates ? (*dates)[i][0] : row[6];
+            const std::string code = event_code(row);
+            const std::string where = format_translated("phase row {} (event {})", i + 1, code);
+            auto event = std::make_unique<const Event>(
+                row[0].text_form(), row[1].text_form(), row[2],
+                whole_number(row[3], where, "phasecode"), whole_number(row[4], where, "phaseorder"),
+                whole_number(row[5], where, "sessionorder"), startdate.text_form(),
+                RecordPlace{"phase", i + 1, code, where});
+            collection.events.insert_or_assign(code, std::move(event));
+        } catch (const GenerationError& fault) {
+            leave_out(fault.what());
+        }
     }
 }
 
@@ -132,20 +155,28 @@ void CollectionLoader::load_tokens(Collection& collection) {
     collection.tokens.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        const std::string where = format_translated("result row {}", i + 1);
-        const std::string code = event_code(row);
-        const auto event = collection.events.find(code);
-        if (event == collection.events.end()) {
-            throw GenerationError(format_translated("{}: event {} is not in phase", where, code));
+        if (row.empty()) {
+            continue;
         }
-        const auto person = collection.persons.find(row[4]);
-        if (person == collection.persons.end()) {
-            throw GenerationError(format_translated("{}: registration {} is not in register", where,
-                                                    row[4].text_form()));
+        try {
+            const std::string where = format_translated("result row {}", i + 1);
+            const std::string code = event_code(row);
+            const auto event = collection.events.find(code);
+            if (event == collection.events.end()) {
+                throw GenerationError(
+                    format_translated("{}: event {} is not in phase", where, code));
+            }
+            const auto person = collection.persons.find(row[4]);
+            if (person == collection.persons.end()) {
+                throw GenerationError(format_translated("{}: registration {} is not in register",
+                                                        where, row[4].text_form()));
+            }
+            collection.tokens.push_back(Token{event->second.get(), person->second.get(),
+                                              whole_number(row[5], where, "unitcode"),
+                                              whole_number(row[6], where, "lane")});
+        } catch (const GenerationError& fault) {
+            leave_out(fault.what());
         }
-        collection.tokens.push_back(Token{event->second.get(), person->second.get(),
-                                          whole_number(row[5], where, "unitcode"),
-                                          whole_number(row[6], where, "lane")});
     }
 }
 
@@ -160,15 +191,27 @@ Collection CollectionLoader::load() {
     return collection;
 }
 
-void CollectionLoader::check_printable(const Collection& collection) const {
+void CollectionLoader::check_printable(Collection& collection) {
     if (!collection.tokens.empty() && !collection.header.present) {
         throw GenerationError(tr(
             "championship: the table has no row, so the cards would have no title and no venue"));
     }
-    for (const Token& token : collection.tokens) {
+    std::erase_if(collection.tokens, [this](const Token& token) {
         if (const RecordFault* const fault = token_fault(token)) {
-            throw GenerationError(fault->message);
+            leave_out(fault->message);
+            return true;
         }
+        return false;
+    });
+}
+
+void CollectionLoader::leave_out(const std::string& message) {
+    if (left_out_ == nullptr) {
+        throw GenerationError(message);
+    }
+    // A faulty event or swimmer is named once, however many of its cards are left out.
+    if (std::find(left_out_->begin(), left_out_->end(), message) == left_out_->end()) {
+        left_out_->push_back(message);
     }
 }
 

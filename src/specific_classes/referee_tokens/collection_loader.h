@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "specific_classes/referee_tokens/referee_tokens.h"
 
@@ -14,8 +15,11 @@ class Database;
 
 class CollectionLoader {
   public:
-    CollectionLoader(Database& dbs, std::string dbs_path)
-        : dbs_(dbs), dbs_path_(std::move(dbs_path)) {}
+    // With `left_out`, a row that cannot be used is left out and its message put there (once)
+    // instead of ending the generation; a table that cannot be read still ends it.
+    CollectionLoader(Database& dbs, std::string dbs_path,
+                     std::vector<std::string>* left_out = nullptr)
+        : dbs_(dbs), dbs_path_(std::move(dbs_path)), left_out_(left_out) {}
 
     // Connects and loads the championship header, the three maps and every token, in load
     // order. Throws GenerationError.
@@ -23,7 +27,7 @@ class CollectionLoader {
 
     // Checks that every token of the collection can be printed; throws GenerationError naming
     // the first one that cannot (each record carries its own fault, see token_fault).
-    void check_printable(const Collection& collection) const;
+    void check_printable(Collection& collection);
 
   private:
     Rows read(const char* table, const char* sql, std::size_t columns);
@@ -34,8 +38,12 @@ class CollectionLoader {
     std::optional<Rows> full_year_dates(std::size_t phase_rows);
     void load_tokens(Collection& collection);
 
+    // Throws GenerationError(message), or keeps it in left_out_ and returns.
+    void leave_out(const std::string& message);
+
     Database& dbs_;
     const std::string dbs_path_;
+    std::vector<std::string>* const left_out_;
 };
 
 }  // namespace tebrio

@@ -36,4 +36,26 @@ std::string written_text(const GenerationSummary& summary) {
                              grouped(summary.sheets));
 }
 
+std::string left_out_text(const GenerationSummary& summary) {
+    if (summary.left_out.empty()) {
+        return {};
+    }
+    if (summary.left_out.size() == 1) {
+        return tr("1 row that cannot be printed was left out.");
+    }
+    return format_translated("{} rows that cannot be printed were left out.",
+                             grouped(summary.left_out.size()));
+}
+
+std::string bad_rows_list(const std::vector<std::string>& rows, std::size_t shown) {
+    std::string list;
+    for (std::size_t i = 0; i < rows.size() && i < shown; ++i) {
+        list += (list.empty() ? "" : "\n") + rows[i];
+    }
+    if (rows.size() > shown) {
+        list += "\n" + format_translated("... and {} more", grouped(rows.size() - shown));
+    }
+    return list;
+}
+
 }  // namespace tebrio

@@ -4,12 +4,15 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace tebrio {
 
 struct GenerationSummary {
     std::size_t cards = 0;
     std::size_t sheets = 0;
+    // The rows left out because they cannot be printed, each as its failure message.
+    std::vector<std::string> left_out = {};
 };
 
 // The sheets that `cards` cards take: four to a sheet, and one sheet with only its marks
@@ -19,5 +22,12 @@ std::size_t sheets_for(std::size_t cards);
 // "Written 1,533 cards on 384 sheets.", translated, the thousands grouped as the catalogue
 // says.
 std::string written_text(const GenerationSummary& summary);
+
+// "3 rows that cannot be printed were left out.", translated; empty when none was.
+std::string left_out_text(const GenerationSummary& summary);
+
+// The rows that cannot be printed, one a line, at most `shown` of them and then how many
+// more there are.
+std::string bad_rows_list(const std::vector<std::string>& rows, std::size_t shown = 10);
 
 }  // namespace tebrio

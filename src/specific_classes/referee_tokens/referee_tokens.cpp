@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "specific_classes/config.h"
+#include "specific_classes/generation_error.h"
 #include "specific_classes/referee_tokens/card_sheet.h"
 #include "specific_classes/referee_tokens/collection_loader.h"
 
@@ -41,8 +42,8 @@ std::vector<Token> RefereeTokens::sort(const std::vector<Token>& values) const {
 }
 
 Collection RefereeTokens::collect(const std::string& dbs_path, int from_event, int to_event,
-                                  Phase phase) {
-    CollectionLoader loader(config.dbs, dbs_path);
+                                  Phase phase, std::vector<std::string>* left_out) {
+    CollectionLoader loader(config.dbs, dbs_path, left_out);
     Collection collection = loader.load();
     const std::vector<Token> ordered = sort(collection.tokens);
     std::vector<Token> selected;
@@ -59,9 +60,14 @@ Collection RefereeTokens::collect(const std::string& dbs_path, int from_event, i
 
 GenerationSummary RefereeTokens::report(const std::string& dbs_path, const std::string& report_path,
                                         int from_event, int to_event, Phase phase) {
-    const Collection collection = collect(dbs_path, from_event, to_event, phase);
+    std::vector<std::string> left_out;
+    const Collection collection =
+        collect(dbs_path, from_event, to_event, phase, skip_bad_rows ? &left_out : nullptr);
+    if (!left_out.empty() && !skip_bad_rows(left_out)) {
+        throw GenerationError(left_out.front());
+    }
     write_card_sheets(config, collection.header, collection.tokens, report_path);
-    return {collection.tokens.size(), sheets_for(collection.tokens.size())};
+    return {collection.tokens.size(), sheets_for(collection.tokens.size()), std::move(left_out)};
 }
 
 }  // namespace tebrio

@@ -2,6 +2,7 @@
 // One generation of referee's tokens: read the five tables, build and join the records,
 // order and select the tokens, and hand them to the card sheet layout, which writes the PDF.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -42,14 +43,20 @@ class RefereeTokens {
     GenerationSummary report(const std::string& dbs_path, const std::string& report_path,
                              int from_event, int to_event, Phase phase);
 
-    // Everything `report` does before the layout: read, join, order and select.
-    Collection collect(const std::string& dbs_path, int from_event, int to_event, Phase phase);
+    // Everything `report` does before the layout: read, join, order and select. With
+    // `left_out`, a row that cannot be printed is left out and its message put there, instead
+    // of ending the generation.
+    Collection collect(const std::string& dbs_path, int from_event, int to_event, Phase phase,
+                       std::vector<std::string>* left_out = nullptr);
 
     // The tokens in the order of `sort_order`; `values` is left as it was.
     std::vector<Token> sort(const std::vector<Token>& values) const;
 
     Config& config;
     SortOrder sort_order = SortOrder::by_lane;
+    // Asked, with every row that cannot be printed, before anything is written: true prints
+    // the other cards. Empty, the first such row ends the generation, as does a false.
+    std::function<bool(const std::vector<std::string>& bad_rows)> skip_bad_rows;
 };
 
 }  // namespace tebrio
