@@ -43,3 +43,9 @@ set(TEBRIO_LAYER_batch_program_USES domain resources platform)
 # decoder and compressor, built for the build machine.
 set(TEBRIO_LAYER_build_tools_PATHS build_tools)
 set(TEBRIO_LAYER_build_tools_USES platform)
+
+# The layers that may use wxWidgets' GUI library. Every other layer links wx base alone and
+# may include only these of its headers.
+set(TEBRIO_WX_GUI_LAYERS wxp main_window window_program)
+set(TEBRIO_WX_BASE_HEADERS wx/base64.h wx/filename.h wx/init.h wx/log.h wx/string.h
+  wx/translation.h)

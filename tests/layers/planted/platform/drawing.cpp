@@ -1,0 +1,3 @@
+// The platform layer reaching for the window toolkit's GUI library.
+#include <wx/frame.h>
+#include <wx/log.h>
