@@ -1,14 +1,18 @@
-// Writes a sample championship database for benchmarks and demonstrations.
+// Writes a sample championship database for benchmarks and demonstrations; an output named
+// .lxf or .lef gets the same championship as a Lenex start list instead.
 //
-//   make-championship OUTPUT.mdb [--results N] [--swimmers N] [--events N] [--clubs N] [--seed N]
+//   make-championship OUTPUT.mdb|.lxf|.lef [--results N] [--swimmers N] [--events N] [--clubs N]
+//   [--seed N]
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "bench/sample_championship.h"
+#include "support/lenex_file.h"
 
 int main(int argc, char** argv) {
     tebrio::bench::ChampionshipSize size;
@@ -39,13 +43,27 @@ int main(int argc, char** argv) {
     }
     if (output.empty()) {
         std::fputs(
-            "usage: make-championship OUTPUT.mdb [--results N] [--swimmers N] [--events N] "
+            "usage: make-championship OUTPUT.mdb|.lxf|.lef [--results N] [--swimmers N] [--events "
+            "N] "
             "[--clubs N] [--seed N]\n",
             stderr);
         return 2;
     }
     try {
-        tebrio::bench::sample_championship(size).write(output);
+        const tebrio::fixture::ChampionshipDb db = tebrio::bench::sample_championship(size);
+        const std::string_view name = output;
+        const auto ends_with = [&](std::string_view end) {
+            return name.size() >= end.size() && name.substr(name.size() - end.size()) == end;
+        };
+        if (ends_with(".lxf")) {
+            const std::string stem = std::filesystem::path(output).stem().string();
+            tebrio::fixture::write_lxf(
+                output, {{stem + ".lef", tebrio::fixture::lenex_from_championship(db)}});
+        } else if (ends_with(".lef")) {
+            tebrio::fixture::write_text_file(output, tebrio::fixture::lenex_from_championship(db));
+        } else {
+            db.write(output);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make-championship: %s\n", error.what());
         return 1;

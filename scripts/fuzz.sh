@@ -9,10 +9,10 @@ seconds=${1:-60}
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTEBRIO_FUZZ=ON -DTEBRIO_BUILD_TESTS=OFF > /dev/null
-cmake --build "$build" --target mdb_sql_output_fuzz rows_to_cards_fuzz tebrio_data_files
+cmake --build "$build" --target mdb_sql_output_fuzz rows_to_cards_fuzz lenex_reader_fuzz tebrio_data_files
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for target in mdb_sql_output_fuzz rows_to_cards_fuzz; do
+for target in mdb_sql_output_fuzz rows_to_cards_fuzz lenex_reader_fuzz; do
   mkdir -p "$scratch/$target"
   echo "== $target, $seconds s"
   ASAN_OPTIONS=detect_leaks=0 "$build/bin/$target" -max_total_time="$seconds" -print_final_stats=1 \

@@ -49,7 +49,7 @@ echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTEBRIO_SANITIZE=ON
 
-echo "== fuzzing the mdb-sql table reader and the road from rows to cards"
+echo "== fuzzing the mdb-sql table reader, the road from rows to cards and the Lenex reader"
 scripts/fuzz.sh 45
 
 echo "== Windows sources compile check"

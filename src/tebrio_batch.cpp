@@ -3,6 +3,7 @@
 // and font in its own program folder, like the window program.
 //
 //   tebrio-batch [OPTION...] [--] DATABASE OUTPUT.pdf      (tebrio-batch --help for the options)
+// DATABASE may also be a Lenex start list (.lef, or .lxf zipped).
 
 #include <algorithm>
 #include <cerrno>

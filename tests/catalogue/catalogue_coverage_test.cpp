@@ -129,11 +129,10 @@ const std::set<std::string>& untranslated_texts() {
         statements::kPhase,
         statements::kResult,
         "DESCRIBE TABLE ",
-        // Names, and the database dialog's filter, which stands as it is in every language.
+        // Names.
         "Copyright (C) 2017-2026 The Tebrio developers",
         "The Tebrio developers",
         "Open Sans Regular",
-        "Modelos Licenzas (*.mdb)|*.mdb",
         // The COM layer is built for Windows without the catalogue (there is no cross-built
         // wxWidgets); its rare failures reach the user inside a translated sentence.
         "a text for ADO is not valid UTF-8",

@@ -90,7 +90,9 @@ TEST_F(Generate, FreshStartHandsOnTheDefaultsAndTheChosenFiles) {
     EXPECT_EQ(database_dialog.working_folder, folder().string());
     EXPECT_EQ(database_dialog.directory, folder().string());
     EXPECT_EQ(database_dialog.message, "Browse...");
-    EXPECT_EQ(database_dialog.wildcard, "Modelos Licenzas (*.mdb)|*.mdb");
+    EXPECT_EQ(database_dialog.wildcard,
+              "Championship files (*.mdb, *.lef, *.lxf)|*.mdb;*.lef;*.lxf|"
+              "Modelos Licenzas (*.mdb)|*.mdb|Lenex files (*.lef, *.lxf)|*.lef;*.lxf");
     EXPECT_EQ(database_dialog.file_name, "");
     EXPECT_EQ(database_dialog.style & (wxFD_OPEN | wxFD_CHANGE_DIR), wxFD_OPEN | wxFD_CHANGE_DIR);
     EXPECT_FALSE(database_dialog.style & wxFD_FILE_MUST_EXIST);

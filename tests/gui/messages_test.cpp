@@ -112,7 +112,9 @@ TEST_F(Dialogs, DatabaseDialogOpensInTheGivenFolderOrTheDocumentsFolder) {
     wxTEST_DIALOG(msg().sel_bd_championchip(), AnswerFile("", wxID_CANCEL, &seen));
     EXPECT_EQ(seen.directory, utf8_text(wxStandardPaths::Get().GetDocumentsDir()));
     EXPECT_EQ(seen.message, "Browse...");
-    EXPECT_EQ(seen.wildcard, "Modelos Licenzas (*.mdb)|*.mdb");
+    EXPECT_EQ(seen.wildcard,
+              "Championship files (*.mdb, *.lef, *.lxf)|*.mdb;*.lef;*.lxf|"
+              "Modelos Licenzas (*.mdb)|*.mdb|Lenex files (*.lef, *.lxf)|*.lef;*.lxf");
     EXPECT_EQ(working_folder(), start_.string());  // Cancel changes nothing
 
     std::optional<std::string> path;

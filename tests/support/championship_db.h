@@ -53,6 +53,8 @@ class ChampionshipTable {
 
     const std::string& name() const { return name_; }
     bool omitted() const { return omitted_; }
+    // The rows as added: cells for the read columns, in statement order.
+    const std::vector<CellRow>& rows() const { return rows_; }
     // The columns as written, and the rows laid out on them.
     std::vector<Column> written_columns() const;
     void write_rows(Table& table) const;

@@ -46,8 +46,12 @@ void follow_chosen_folder(const wxFileName& chosen) {
 std::optional<std::string> Messages::sel_bd_championchip(const std::string& default_path) {
     const wxString folder =
         default_path.empty() ? wxStandardPaths::Get().GetDocumentsDir() : wx_text(default_path);
-    wxFileDialog dialog(view, wx_text(tr("Browse...")), folder, wxEmptyString,
-                        "Modelos Licenzas (*.mdb)|*.mdb", wxFD_OPEN | wxFD_CHANGE_DIR);
+    // Every kind the generation reads first; the Access files alone stay one choice away.
+    const std::string wildcard = tr("Championship files (*.mdb, *.lef, *.lxf)") +
+                                 "|*.mdb;*.lef;*.lxf|" + tr("Modelos Licenzas (*.mdb)") +
+                                 "|*.mdb|" + tr("Lenex files (*.lef, *.lxf)") + "|*.lef;*.lxf";
+    wxFileDialog dialog(view, wx_text(tr("Browse...")), folder, wxEmptyString, wx_text(wildcard),
+                        wxFD_OPEN | wxFD_CHANGE_DIR);
     if (dialog.ShowModal() != wxID_OK) {
         return std::nullopt;
     }

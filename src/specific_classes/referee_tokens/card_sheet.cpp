@@ -263,8 +263,10 @@ class CardTextMaker {
     const PersonLines& person_lines(const Person& person) {
         auto [at, inserted] = persons_.try_emplace(&person);
         if (inserted) {
-            at->second = {fmt::format("{} {} ({})", person.person_id.text_form(),
-                                      person.full_name(), person.year_of_birth.text_form()),
+            at->second = {person.team_line.empty()
+                              ? fmt::format("{} {} ({})", person.person_id.text_form(),
+                                            person.full_name(), person.year_of_birth.text_form())
+                              : person.team_line,
                           fmt::format("{} {}", person.club.club_id.text_form(),
                                       person.club.short_desc.text_form())};
         }

@@ -9,6 +9,8 @@
 #include "specific_classes/database/read_failure.h"
 #include "specific_classes/database/statements.h"
 #include "specific_classes/generation_error.h"
+#include "specific_classes/lenex/lenex_tables.h"
+#include "specific_classes/lenex/source_kind.h"
 
 namespace tebrio {
 namespace {
@@ -16,6 +18,16 @@ namespace {
 std::string event_code(const Row& row) {
     return fmt::format("{}.{}.{}.{}", row[0].text_form(), row[1].text_form(), row[2].text_form(),
                        row[3].text_form());
+}
+
+// The key of the events map. A Lenex file adds the event's own id as an eighth value: two
+// rounds (heats and semi-finals) can agree in all four codes.
+std::string event_key(const Row& row) {
+    std::string key = event_code(row);
+    if (row.size() > 7) {
+        key += "#" + row[7].text_form();
+    }
+    return key;
 }
 
 // The whole number in `value`, or the end of the generation naming where it stood.
@@ -38,7 +50,10 @@ Rows CollectionLoader::read(const char* table, const char* sql, std::size_t colu
     if (!result.ok()) {
         throw GenerationError(read_failure_message(dbs_path_, table, result.failure()));
     }
-    Rows rows = std::move(result.rows());
+    return checked(table, std::move(result.rows()), columns);
+}
+
+Rows CollectionLoader::checked(const char* table, Rows rows, std::size_t columns) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].size() != columns) {
             leave_out(format_translated(
@@ -52,8 +67,8 @@ Rows CollectionLoader::read(const char* table, const char* sql, std::size_t colu
     return rows;
 }
 
-void CollectionLoader::load_championship(Collection& collection) {
-    for (const Row& row : read("championship", statements::kChampionship, 2)) {
+void CollectionLoader::load_championship(Collection& collection, const Rows& rows) {
+    for (const Row& row : rows) {
         if (row.empty()) {
             continue;
         }
@@ -61,8 +76,8 @@ void CollectionLoader::load_championship(Collection& collection) {
     }
 }
 
-void CollectionLoader::load_clubs(Collection& collection) {
-    for (const Row& row : read("clubdesc", statements::kClubdesc, 2)) {
+void CollectionLoader::load_clubs(Collection& collection, const Rows& rows) {
+    for (const Row& row : rows) {
         if (row.empty()) {
             continue;
         }
@@ -71,8 +86,7 @@ void CollectionLoader::load_clubs(Collection& collection) {
     }
 }
 
-void CollectionLoader::load_persons(Collection& collection) {
-    const Rows rows = read("register", statements::kRegister, 7);
+void CollectionLoader::load_persons(Collection& collection, const Rows& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         if (row.empty()) {
@@ -95,9 +109,9 @@ void CollectionLoader::load_persons(Collection& collection) {
                 fault = RecordFault{"register", i + 1, row[0].text_form(),
                                     format_translated("{}: {} is empty (null)", where, null_name)};
             }
-            auto person = std::make_unique<const Person>(
-                Person{row[1], row[3].text_form(), row[2].text_form(), row[4], *club->second,
-                       row[6], std::move(fault)});
+            auto person = std::make_unique<const Person>(Person{
+                row[1], row[3].text_form(), row[2].text_form(), row[4], *club->second, row[6],
+                row.size() > 7 ? row[7].text_form() : std::string(), std::move(fault)});
             collection.persons.insert_or_assign(row[0], std::move(person));
         } catch (const GenerationError& fault) {
             leave_out(fault.what());
@@ -126,9 +140,8 @@ std::optional<Rows> CollectionLoader::full_year_dates(std::size_t phase_rows) {
     return std::move(dates->rows());
 }
 
-void CollectionLoader::load_events(Collection& collection) {
-    const Rows rows = read("phase", statements::kPhase, 7);
-    const std::optional<Rows> dates = full_year_dates(rows.size());
+void CollectionLoader::load_events(Collection& collection, const Rows& rows,
+                                   const std::optional<Rows>& dates) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         if (row.empty()) {
@@ -143,15 +156,14 @@ void CollectionLoader::load_events(Collection& collection) {
                 whole_number(row[3], where, "phasecode"), whole_number(row[4], where, "phaseorder"),
                 whole_number(row[5], where, "sessionorder"), startdate.text_form(),
                 RecordPlace{"phase", i + 1, code, where});
-            collection.events.insert_or_assign(code, std::move(event));
+            collection.events.insert_or_assign(event_key(row), std::move(event));
         } catch (const GenerationError& fault) {
             leave_out(fault.what());
         }
     }
 }
 
-void CollectionLoader::load_tokens(Collection& collection) {
-    const Rows rows = read("result", statements::kResult, 7);
+void CollectionLoader::load_tokens(Collection& collection, const Rows& rows) {
     collection.tokens.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
@@ -161,7 +173,7 @@ void CollectionLoader::load_tokens(Collection& collection) {
         try {
             const std::string where = format_translated("result row {}", i + 1);
             const std::string code = event_code(row);
-            const auto event = collection.events.find(code);
+            const auto event = collection.events.find(event_key(row));
             if (event == collection.events.end()) {
                 throw GenerationError(
                     format_translated("{}: event {} is not in phase", where, code));
@@ -181,13 +193,24 @@ void CollectionLoader::load_tokens(Collection& collection) {
 }
 
 Collection CollectionLoader::load() {
-    dbs_.connection(dbs_path_);
     Collection collection;
-    load_championship(collection);
-    load_clubs(collection);
-    load_persons(collection);
-    load_events(collection);
-    load_tokens(collection);
+    if (source_kind(dbs_path_) != SourceKind::database) {
+        const LenexTables tables = read_lenex_file(dbs_path_);
+        load_championship(collection, checked("championship", tables.championship, 2));
+        load_clubs(collection, checked("clubdesc", tables.clubdesc, 2));
+        load_persons(collection, checked("register", tables.register_rows, 8));
+        load_events(collection, checked("phase", tables.phase, 8), std::nullopt);
+        load_tokens(collection, checked("result", tables.result, 8));
+        collection.unseeded_entries = tables.unseeded;
+        return collection;
+    }
+    dbs_.connection(dbs_path_);
+    load_championship(collection, read("championship", statements::kChampionship, 2));
+    load_clubs(collection, read("clubdesc", statements::kClubdesc, 2));
+    load_persons(collection, read("register", statements::kRegister, 7));
+    const Rows phases = read("phase", statements::kPhase, 7);
+    load_events(collection, phases, full_year_dates(phases.size()));
+    load_tokens(collection, read("result", statements::kResult, 7));
     return collection;
 }
 

@@ -31,12 +31,15 @@ class CollectionLoader {
 
   private:
     Rows read(const char* table, const char* sql, std::size_t columns);
-    void load_championship(Collection& collection);
-    void load_clubs(Collection& collection);
-    void load_persons(Collection& collection);
-    void load_events(Collection& collection);
+    // The table's rows, checked for their number of values.
+    Rows checked(const char* table, Rows rows, std::size_t columns);
+    void load_championship(Collection& collection, const Rows& rows);
+    void load_clubs(Collection& collection, const Rows& rows);
+    void load_persons(Collection& collection, const Rows& rows);
     std::optional<Rows> full_year_dates(std::size_t phase_rows);
-    void load_tokens(Collection& collection);
+    // `dates`, when given, holds each phase row's startdate in place of its seventh value.
+    void load_events(Collection& collection, const Rows& rows, const std::optional<Rows>& dates);
+    void load_tokens(Collection& collection, const Rows& rows);
 
     // Throws GenerationError(message), or keeps it in left_out_ and returns.
     void leave_out(const std::string& message);

@@ -25,15 +25,21 @@ std::size_t sheets_for(std::size_t cards) {
 }
 
 std::string written_text(const GenerationSummary& summary) {
+    const std::string unseeded =
+        summary.unseeded_entries == 0
+            ? std::string()
+            : "\n" + format_translated("Not printed: {} entries without a heat or a lane.",
+                                       grouped(summary.unseeded_entries));
     // One card takes one sheet; the plural forms of both words follow English and Galician.
     if (summary.cards == 1) {
-        return tr("Written 1 card on 1 sheet.");
+        return tr("Written 1 card on 1 sheet.") + unseeded;
     }
     if (summary.sheets == 1) {
-        return format_translated("Written {} cards on 1 sheet.", grouped(summary.cards));
+        return format_translated("Written {} cards on 1 sheet.", grouped(summary.cards)) + unseeded;
     }
     return format_translated("Written {} cards on {} sheets.", grouped(summary.cards),
-                             grouped(summary.sheets));
+                             grouped(summary.sheets)) +
+           unseeded;
 }
 
 std::string left_out_text(const GenerationSummary& summary) {

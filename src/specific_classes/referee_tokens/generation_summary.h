@@ -13,6 +13,8 @@ struct GenerationSummary {
     std::size_t sheets = 0;
     // The rows left out because they cannot be printed, each as its failure message.
     std::vector<std::string> left_out = {};
+    // Entries of a Lenex start list that have no heat or lane yet, so no card.
+    std::size_t unseeded_entries = 0;
 };
 
 // The sheets that `cards` cards take: four to a sheet, and one sheet with only its marks
@@ -20,7 +22,8 @@ struct GenerationSummary {
 std::size_t sheets_for(std::size_t cards);
 
 // "Written 1,533 cards on 384 sheets.", translated, the thousands grouped as the catalogue
-// says.
+// says; below it, on a line of its own, the entries left unprinted for want of a heat or a
+// lane, when there are any.
 std::string written_text(const GenerationSummary& summary);
 
 // "3 rows that cannot be printed were left out.", translated; empty when none was.

@@ -43,6 +43,8 @@ struct Person {
     const Value gender;
     const Club& club;
     const Value year_of_birth;
+    // A relay team's line (club, team number, swimmers), printed in place of a swimmer's.
+    const std::string team_line = {};
     // A swimmer read without a name cannot be printed; it matters only when it has a card.
     const std::optional<RecordFault> fault = std::nullopt;
 

@@ -67,7 +67,8 @@ GenerationSummary RefereeTokens::report(const std::string& dbs_path, const std::
         throw GenerationError(left_out.front());
     }
     write_card_sheets(config, collection.header, collection.tokens, report_path);
-    return {collection.tokens.size(), sheets_for(collection.tokens.size()), std::move(left_out)};
+    return {collection.tokens.size(), sheets_for(collection.tokens.size()), std::move(left_out),
+            collection.unseeded_entries};
 }
 
 }  // namespace tebrio

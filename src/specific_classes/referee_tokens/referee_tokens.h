@@ -31,6 +31,8 @@ struct Collection {
     std::unordered_map<Value, std::unique_ptr<const Person>, ValueHash> persons;
     std::unordered_map<std::string, std::unique_ptr<const Event>> events;
     std::vector<Token> tokens;  // the selected tokens, in their final order
+    // Entries of a Lenex start list that have no heat or lane yet, so no card.
+    std::size_t unseeded_entries = 0;
 };
 
 class RefereeTokens {
