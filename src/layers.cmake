@@ -48,4 +48,6 @@ set(TEBRIO_LAYER_build_tools_USES platform)
 # may include only these of its headers.
 set(TEBRIO_WX_GUI_LAYERS wxp main_window window_program)
 set(TEBRIO_WX_BASE_HEADERS wx/base64.h wx/filename.h wx/init.h wx/log.h wx/string.h
-  wx/translation.h)
+  wx/translation.h
+  # the Lenex reader: .lxf archives and the encodings a .lef may declare
+  wx/mstream.h wx/strconv.h wx/zipstrm.h)
