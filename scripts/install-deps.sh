@@ -22,8 +22,8 @@ packages=(
   # the manual pages (scdoc, read back with man), the package check, the bash completion;
   # the README's pictures: screenshots
   desktop-file-utils appstream dpkg-dev file scdoc man-db lintian bash-completion imagemagick
-  # benchmarks, sanitizers and fuzzing, the Windows compile check
-  libbenchmark-dev hyperfine time clang libclang-rt-14-dev g++-mingw-w64-x86-64
+  # benchmarks, sanitizers and fuzzing (the Windows build installs its own: scripts/windows/)
+  libbenchmark-dev hyperfine time clang libclang-rt-14-dev
 )
 
 missing=()

@@ -52,5 +52,7 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== fuzzing the mdb-sql table reader, the road from rows to cards and the Lenex reader"
 scripts/fuzz.sh 45
 
-echo "== Windows sources compile check"
-scripts/check-windows-build.sh
+echo "== Windows: the cross build, its installer and zip, and their checks under wine"
+windows_start=$SECONDS
+xvfb-run -a -s '-screen 0 1280x1024x24' scripts/windows/test-wine.sh build
+echo "== the Windows part took $((SECONDS - windows_start)) s"

@@ -2,6 +2,8 @@
 
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 #include "classes/wxp/wx_text.h"
 #include "platform/translate.h"
 
@@ -108,6 +110,14 @@ Main::Main(wxWindow* parent)
     frame_box->Add(panel, 1, wxEXPAND, 0);
 
     SetSizer(frame_box);
+    // The designed size holds unless the system's fonts need more room (Windows' own or
+    // wine's are wider than the design's): then the window grows just enough that no text
+    // is cut at its edge.
+    const wxSize needed = frame_box->GetMinSize();
+    const wxSize client = GetClientSize();
+    if (needed.x > client.x || needed.y > client.y) {
+        SetClientSize(wxSize(std::max(needed.x, client.x), std::max(needed.y, client.y)));
+    }
     Layout();
     Centre(wxBOTH);
 }

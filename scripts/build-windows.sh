@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the Windows programs (32-bit, static, importing only Windows' own DLLs) on this
+# Debian machine, and packs them: build-windows/tebrio-setup.exe (the installer) and
+# build-windows/tebrio-windows.zip (the same program folder, portable).
+#
+#   scripts/build-windows.sh [--tests]
+#
+# --tests also builds the cross-built tests that the test command runs under wine.
+# The libraries are built from Debian's source packages once and kept in
+# ~/.cache/tebrio-mingw/ (TEBRIO_MINGW_CACHE to put them elsewhere).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=$root/build-windows
+tests=OFF
+if [ "${1:-}" = --tests ]; then
+  tests=ON
+fi
+
+scripts/windows/install-packages.sh
+prefix=$(scripts/windows/build-deps.sh | tail -n 1)
+
+build=$out/build
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DTEBRIO_MINGW_PREFIX="$prefix" \
+  -DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config" -DTEBRIO_BUILD_TESTS=$tests
+cmake --build "$build" -j "${TEBRIO_JOBS:-$(nproc)}"
+
+stage=$out/stage
+rm -rf "$stage"
+cmake --install "$build" --prefix "$stage/tebrio"
+cp "$build/src/tebrio.ico" "$stage/tebrio.ico"
+
+# What Windows will load: PE32 programs for Intel 80386 that import Windows' own DLLs only.
+system_dlls='^(kernel32|user32|gdi32|comdlg32|comctl32|shell32|shlwapi|ole32|oleaut32|advapi32|uxtheme|oleacc|rpcrt4|winspool\.drv|version|imm32|winmm|msimg32|usp10|msvcrt|uuid|gdiplus|d2d1|dwrite|ws2_32|crypt32|bcrypt|userenv|dbghelp)\.dll$'
+for program in tebrio tebrio-batch; do
+  exe=$stage/tebrio/$program.exe
+  description=$(file -b "$exe")
+  case $description in
+    "PE32 executable (GUI) Intel 80386"* | "PE32 executable (console) Intel 80386"*) ;;
+    *)
+      echo "build-windows: $program.exe is not a 32-bit Windows program: $description" >&2
+      exit 1
+      ;;
+  esac
+  foreign=$(objdump -p "$exe" | awk '/DLL Name:/ {print tolower($3)}' | grep -Ev "$system_dlls" || true)
+  if [ -n "$foreign" ]; then
+    echo "build-windows: $program.exe needs DLLs Windows does not have: $foreign" >&2
+    exit 1
+  fi
+  echo "build-windows: $program.exe: $description"
+done
+
+# The uninstaller removes exactly what was installed.
+(
+  cd "$stage/tebrio"
+  find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|.*|  Delete "$INSTDIR\\&"|'
+  find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|  RMDir "$INSTDIR\\&"|'
+) >"$stage/uninstall-files.nsh"
+
+version=$(sed -nE 's/^project\(tebrio VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage/tebrio" -DOUTFILE="$out/tebrio-setup.exe" \
+  packaging/windows/tebrio.nsi
+rm -f "$out/tebrio-windows.zip"
+(cd "$stage" && zip -q -r -X "$out/tebrio-windows.zip" tebrio)
+echo "build-windows: $out/tebrio-setup.exe and $out/tebrio-windows.zip"

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The Windows build's checks under wine, on the display in $DISPLAY (the test command runs
+# this under xvfb-run): builds the installer with the cross-built tests, installs it
+# silently into a fresh 32-bit prefix of our own, runs the cross-built tests, starts the
+# installed programs, and compares the cards the Windows road prints with the Linux build's.
+#
+#   scripts/windows/test-wine.sh NATIVE_BUILD_DIR
+#
+# NATIVE_BUILD_DIR is a Linux build with its tests (tebrio-batch, write_sample_championship).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+native=$(cd "${1:?usage: test-wine.sh NATIVE_BUILD_DIR}" && pwd)
+start=$SECONDS
+
+scripts/build-windows.sh --tests
+
+out=$root/build-windows
+build=$out/build
+results=$out/test-results
+wineprefix=$build/wine-prefix
+rm -rf "$results" "$wineprefix"
+mkdir -p "$results"
+run() { scripts/windows/wine-run.sh "$wineprefix" "$@"; }
+fail() {
+  echo "test-wine: FAILED: $*" >&2
+  exit 1
+}
+passed=0
+pass() {
+  passed=$((passed + 1))
+  echo "test-wine: ok: $*"
+}
+
+echo "== the installer, silently"
+run "$out/tebrio-setup.exe" /S
+WINEPREFIX=$wineprefix wineserver -w
+installed="$wineprefix/drive_c/Program Files/Tebrio"
+for file in tebrio.exe tebrio-batch.exe uninstall.exe locale/messages_gl.mo \
+  fonts/open-sans/OpenSans-Regular.ttf; do
+  [ -f "$installed/$file" ] || fail "the installer did not install $file"
+done
+[ -f "$wineprefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tebrio.lnk" ] ||
+  fail "the installer made no Start-menu shortcut"
+grep -q 'CurrentVersion\\\\Uninstall\\\\Tebrio' "$wineprefix/system.reg" ||
+  fail "the installer did not register its uninstaller"
+pass "installer: program folder, Start-menu shortcut, uninstaller"
+
+echo "== the cross-built tests"
+ctest --test-dir "$build" --output-on-failure -j "${TEBRIO_JOBS:-4}" --timeout 300 ||
+  fail "cross-built tests"
+pass "cross-built tests"
+
+batch() { run "$installed/tebrio-batch.exe" "$@"; }
+
+echo "== tebrio-batch.exe on files that are no database"
+work=$results/batch
+mkdir -p "$work"
+echo "not a database" >"$work/notes.mdb"
+for case in missing.mdb notes.mdb; do
+  set +e
+  batch "Z:$work/$case" "Z:$work/out.pdf" >"$work/$case.out" 2>"$work/$case.err"
+  status=$?
+  set -e
+  [ "$status" -ne 0 ] || fail "tebrio-batch.exe $case ended with status 0"
+  grep -q "$case" "$work/$case.err" || fail "tebrio-batch.exe $case: no message naming it: $(cat "$work/$case.err")"
+  [ ! -e "$work/out.pdf" ] || fail "tebrio-batch.exe $case left a PDF"
+  pass "tebrio-batch.exe $case: status $status, \"$(tail -n 1 "$work/$case.err" | tr -d '\r')\""
+done
+
+echo "== the same cards as the Linux build"
+"$native/tests/support/write_sample_championship" "$results/sample.mdb"
+for sort in 0 1; do
+  "$native/bin/tebrio-batch" "$results/sample.mdb" "$results/linux-$sort.pdf" --sort $sort
+  run "$build/bin/same_cards.exe" "Z:$results/windows-$sort.pdf" $sort
+  pdftotext "$results/linux-$sort.pdf" "$results/linux-$sort.txt"
+  pdftotext "$results/windows-$sort.pdf" "$results/windows-$sort.txt"
+  [ -s "$results/linux-$sort.txt" ] || fail "the Linux build printed no cards"
+  diff -u "$results/linux-$sort.txt" "$results/windows-$sort.txt" ||
+    fail "the Windows road prints other cards than the Linux build (sort $sort)"
+done
+pass "the sample championship's cards read the same on Windows and Linux, in both orders"
+
+if [ -f examples/demo.lxf ]; then
+  echo "== a Lenex start list through the installed tebrio-batch.exe"
+  "$native/bin/tebrio-batch" examples/demo.lxf "$results/demo-linux.pdf"
+  batch "Z:$root/examples/demo.lxf" "Z:$results/demo-windows.pdf"
+  pdftotext "$results/demo-linux.pdf" "$results/demo-linux.txt"
+  pdftotext "$results/demo-windows.pdf" "$results/demo-windows.txt"
+  diff -u "$results/demo-linux.txt" "$results/demo-windows.txt" ||
+    fail "tebrio-batch.exe prints other cards from examples/demo.lxf than the Linux build"
+  pass "examples/demo.lxf: the same cards from tebrio-batch.exe as from the Linux build"
+fi
+
+echo "== the installed window program"
+scripts/windows/window-check.sh "$wineprefix" "$installed" "$results" "$root/examples/demo.mdb"
+pass "tebrio.exe: window, Galician texts, ADO failure shown in an error box"
+
+echo "test-wine: $passed passed, 0 failed; the Windows part took $((SECONDS - start)) s"
