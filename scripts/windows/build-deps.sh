@@ -42,6 +42,9 @@ obtain() {  # <package>
   exit 1
 }
 mkdir -p "$cache/sources"
+# One build at a time per cache: a second run waits and then finds the libraries built.
+exec 9>"$cache/.lock"
+flock 9
 for package in "${sources[@]}"; do
   obtain "$package"
 done
@@ -156,5 +159,8 @@ mkdir -p "$src/build-mingw"
 )
 
 touch "$prefix/.complete"
+# Libraries of other versions are of no more use.
+find "$cache" -mindepth 1 -maxdepth 1 -type d -regextype egrep -regex '.*/[0-9a-f]{16}' \
+  ! -path "$prefix" -exec rm -rf {} +
 log "built in $((SECONDS - start)) s into $prefix"
 echo "$prefix"

@@ -47,9 +47,9 @@ packages=(
   # the cross compiler (posix thread model: std::thread), zlib for MinGW, the installer
   g++-mingw-w64-i686-posix libz-mingw-w64-dev nsis zip
   # building the libraries from their source packages
-  dpkg-dev meson ninja-build cmake pkg-config
+  dpkg-dev meson ninja-build cmake pkg-config googletest imagemagick
   # the wine tests: 32-bit wine, a virtual display, screenshots, PDF read-back
-  wine wine32:i386 xvfb xauth imagemagick x11-apps poppler-utils
+  wine wine32:i386 xvfb xauth xdotool poppler-utils
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -68,19 +68,36 @@ class ScopedEnv {
         if (const char* old = std::getenv(name)) {
             old_ = old;
         }
-        ::setenv(name, value.c_str(), 1);
+        set(name, value);
     }
     ~ScopedEnv() {
         if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
+            set(name_, *old_);
         } else {
-            ::unsetenv(name_);
+            unset(name_);
         }
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
   private:
+#ifdef _WIN32
+    // The C run-time's own copy of the environment, which getenv reads; "NAME=" removes.
+    static void set(const char* name, const std::string& value) {
+        ::_putenv((std::string(name) + "=" + value).c_str());
+    }
+    static void unset(const char* name) {
+        ::_putenv((std::string(name) + "=").c_str());
+    }
+#else
+    static void set(const char* name, const std::string& value) {
+        ::setenv(name, value.c_str(), 1);
+    }
+    static void unset(const char* name) {
+        ::unsetenv(name);
+    }
+#endif
+
     const char* name_;
     std::optional<std::string> old_;
 };

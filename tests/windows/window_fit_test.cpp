@@ -59,8 +59,8 @@ TEST_F(MainWindowOnWindows, ShowsTheGalicianTextsAndTheFourChoices) {
     EXPECT_EQ(spins, 2);
     EXPECT_EQ(choices, 2);
     for (const char* expected :
-         {"Xerador de fichas de árbitro para natación", "Dende a proba:", "Ata a proba:",
-          "Fase:", "Orde:", "Xerar fichas de árbitro", "Acerca de", "Pechar"}) {
+         {"Xerador de fichas de árbitro para natación", "Dende a proba:", "Ata a proba:", "Fase:",
+          "Orde:", "Xerar fichas de árbitro", "Acerca de", "Pechar"}) {
         EXPECT_NE(std::find(labels.begin(), labels.end(), expected), labels.end()) << expected;
     }
 }

@@ -2,8 +2,6 @@
 
 #include <wx/sizer.h>
 
-#include <algorithm>
-
 #include "classes/wxp/wx_text.h"
 #include "platform/translate.h"
 
@@ -110,13 +108,12 @@ Main::Main(wxWindow* parent)
     frame_box->Add(panel, 1, wxEXPAND, 0);
 
     SetSizer(frame_box);
-    // The designed size holds unless the system's fonts need more room (Windows' own or
-    // wine's are wider than the design's): then the window grows just enough that no text
-    // is cut at its edge.
-    const wxSize needed = frame_box->GetMinSize();
+    // The designed width holds unless the system's fonts need more room (wine's are wider
+    // than the design's): then the window widens just enough that no text is cut at its edge.
+    const int needed = panel_box->GetMinSize().x;
     const wxSize client = GetClientSize();
-    if (needed.x > client.x || needed.y > client.y) {
-        SetClientSize(wxSize(std::max(needed.x, client.x), std::max(needed.y, client.y)));
+    if (needed > client.x) {
+        SetClientSize(wxSize(needed, client.y));
     }
     Layout();
     Centre(wxBOTH);
