@@ -24,8 +24,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# Static archives only: libz.dll.a would tie the programs to a zlib1.dll.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 
 # pkg-config answers from our prefix alone, never from the build machine's libraries.
 set(ENV{PKG_CONFIG_LIBDIR} ${TEBRIO_MINGW_PREFIX}/lib/pkgconfig)
@@ -35,3 +33,7 @@ set(PKG_CONFIG_ARGN --static)
 # One file per program: the C and C++ run-times and winpthreads are linked in, so only
 # Windows' own DLLs are imported.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The platform's own settings would otherwise find zlib's import library first.
+set(ZLIB_USE_STATIC_LIBS ON)
+set(ZLIB_LIBRARY /usr/${TEBRIO_MINGW_TRIPLET}/lib/libz.a)
+set(ZLIB_INCLUDE_DIR /usr/${TEBRIO_MINGW_TRIPLET}/include)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,6 +166,20 @@ TEST_F(AdoBackEnd, CloseClosesTheConnectionAndLaterStatementsFail) {
     EXPECT_EQ(out.text(), "Error no contemplado:  no database connection\n" + kBothLines);
 }
 
+#ifdef _WIN32
+// The system's own ADO over COM: a database it cannot open (no such file; under wine, no Jet
+// provider at all) ends the opening with one console line and no connection, never a crash.
+TEST(AdoOnWindows, AFailedOpeningThroughTheSystemsAdoIsOneConsoleLine) {
+    Database dbs("win");
+    test::CapturedFd out(1);
+    dbs.connection("no-such-folder\\meet.mdb");
+    const std::string text = out.text();
+    EXPECT_EQ(text.rfind("Error no contemplado:  ", 0), 0u) << text;
+    EXPECT_GT(text.size(), std::string("Error no contemplado:  \n").size()) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(dbs.conexion));
+}
+#else
 TEST(AdoOutsideWindows, TheDefaultProviderNeverOpens) {
     Database dbs(Platform::win);
     test::CapturedFd out(1);
@@ -172,6 +187,7 @@ TEST(AdoOutsideWindows, TheDefaultProviderNeverOpens) {
     EXPECT_EQ(out.text(), "Error no contemplado:  ADO is only available on Windows\n");
     EXPECT_TRUE(std::holds_alternative<std::monostate>(dbs.conexion));
 }
+#endif
 
 }  // namespace
 }  // namespace tebrio

@@ -11,6 +11,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ TEST_F(MainWindowOnWindows, ShowsTheGalicianTextsAndTheFourChoices) {
     int choices = 0;
     for (wxWindow* window : descendants(frame)) {
         if (dynamic_cast<wxStaticText*>(window) || dynamic_cast<wxButton*>(window)) {
-            labels.push_back(window->GetLabel().utf8_string());
+            labels.push_back(window->GetLabel().Strip(wxString::both).utf8_string());
         }
         spins += dynamic_cast<wxSpinCtrl*>(window) != nullptr;
         choices += dynamic_cast<wxChoice*>(window) != nullptr;

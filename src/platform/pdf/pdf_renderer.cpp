@@ -66,7 +66,11 @@ void append_text_string(std::string& out, const std::string& text) {
 std::string creation_date() {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &now);
+#else
     gmtime_r(&now, &utc);
+#endif
     std::string date = "(D:";
     const auto two = [&](int v) {
         date += static_cast<char>('0' + v / 10);
