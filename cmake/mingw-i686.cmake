@@ -33,7 +33,8 @@ set(PKG_CONFIG_ARGN --static)
 # One file per program: the C and C++ run-times and winpthreads are linked in, so only
 # Windows' own DLLs are imported.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# The platform's own settings would otherwise find zlib's import library first.
+
+# zlib's archive, not its import library, which the platform's own search finds first.
 set(ZLIB_USE_STATIC_LIBS ON)
 set(ZLIB_LIBRARY /usr/${TEBRIO_MINGW_TRIPLET}/lib/libz.a)
 set(ZLIB_INCLUDE_DIR /usr/${TEBRIO_MINGW_TRIPLET}/include)

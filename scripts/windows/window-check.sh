@@ -3,7 +3,8 @@
 # the window opens with its title, a screenshot is kept; Generate on a real .mdb goes
 # through both file dialogs (the save dialog's Galician title comes from the installed
 # catalogue) to ADO, which cannot open a Jet database under wine: the failure must reach
-# the console and an error box, and the window must go on and close normally.
+# the console and an error box, and the window must go on and close normally. The titles
+# looked for are the Galician ones of the installed catalogue.
 #
 #   window-check.sh WINEPREFIX PROGRAM_FOLDER RESULTS_FOLDER DATABASE.mdb
 set -euo pipefail
@@ -44,17 +45,17 @@ sleep 2
 import -window "$main" "$results/window.png"
 [ "$(xdotool getwindowname "$main")" = Tebrio ] || fail "the window's title is not Tebrio"
 
-# The generate button spans the middle of the window, a third of the way up from its foot.
+# The generate button spans the middle of the window, a quarter of the way up from its foot.
 eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove --window "$main" $((WIDTH / 2)) $((HEIGHT * 80 / 100)) click 1
+xdotool mousemove --window "$main" $((WIDTH / 2)) $((HEIGHT * 74 / 100)) click 1
 
-browse=$(window_named '^Browse')
+browse=$(window_named '^Examinar\.\.\.$')
 type_into "$browse" "$(winepath -w "$database")"
 save=$(window_named '^Gardar como')
 import -window "$save" "$results/save-dialog.png"
 type_into "$save" "$(winepath -w "$results/window-cards.pdf")"
 
-error_box=$(window_named '^error$')
+error_box=$(window_named '^erro$')
 sleep 1
 import -window "$error_box" "$results/error-box.png"
 xdotool windowfocus --sync "$error_box" 2>/dev/null || true
