@@ -32,7 +32,7 @@ cmake --install "$build" --prefix "$stage/tebrio"
 cp "$build/src/tebrio.ico" "$stage/tebrio.ico"
 
 # What Windows will load: PE32 programs for Intel 80386 that import Windows' own DLLs only.
-system_dlls='^(kernel32|user32|gdi32|comdlg32|comctl32|shell32|shlwapi|ole32|oleaut32|advapi32|uxtheme|oleacc|rpcrt4|winspool\.drv|version|imm32|winmm|msimg32|usp10|msvcrt|uuid|gdiplus|d2d1|dwrite|ws2_32|crypt32|bcrypt|userenv|dbghelp)\.dll$'
+system_dlls='^((kernel32|user32|gdi32|comdlg32|comctl32|shell32|shlwapi|ole32|oleaut32|advapi32|uxtheme|oleacc|rpcrt4|version|imm32|winmm|msimg32|usp10|msvcrt|gdiplus|d2d1|dwrite|ws2_32|winhttp|crypt32|bcrypt|userenv|dbghelp)\.dll|winspool\.drv)$'
 for program in tebrio tebrio-batch; do
   exe=$stage/tebrio/$program.exe
   description=$(file -b "$exe")
