@@ -69,7 +69,7 @@ for case in missing.mdb notes.mdb; do
 done
 
 echo "== the same cards as the Linux build"
-"$native/tests/support/write_sample_championship" "$results/sample.mdb"
+"$native/bin/write_sample_championship" "$results/sample.mdb"
 for sort in 0 1; do
   "$native/bin/tebrio-batch" "$results/sample.mdb" "$results/linux-$sort.pdf" --sort $sort
   run "$build/bin/same_cards.exe" "Z:$results/windows-$sort.pdf" $sort
@@ -96,4 +96,4 @@ echo "== the installed window program"
 scripts/windows/window-check.sh "$wineprefix" "$installed" "$results" "$root/examples/demo.mdb"
 pass "tebrio.exe: window, Galician texts, ADO failure shown in an error box"
 
-echo "test-wine: $passed passed, 0 failed; the Windows part took $((SECONDS - start)) s"
+echo "test-wine: all $passed checks passed; the Windows part took $((SECONDS - start)) s"
