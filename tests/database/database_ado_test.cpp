@@ -170,7 +170,7 @@ TEST_F(AdoBackEnd, CloseClosesTheConnectionAndLaterStatementsFail) {
 // The system's own ADO over COM: a database it cannot open (no such file; under wine, no Jet
 // provider at all) ends the opening with one console line and no connection, never a crash.
 TEST(AdoOnWindows, AFailedOpeningThroughTheSystemsAdoIsOneConsoleLine) {
-    Database dbs("win");
+    Database dbs(Platform::win);
     test::CapturedFd out(1);
     dbs.connection("no-such-folder\\meet.mdb");
     const std::string text = out.text();

@@ -15,10 +15,12 @@
 #include <string>
 
 #include "platform/path_text.h"
+#include "platform/platform_code.h"
 #include "platform/program_folder.h"
 #include "platform/translate.h"
 #include "specific_classes/config.h"
 #include "specific_classes/database/statements.h"
+#include "specific_classes/referee_tokens/choices.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 #include "support/rows_in_memory.h"
 #include "support/sample_championship.h"
@@ -66,14 +68,14 @@ int main(int argc, char** argv) {
     tables[tebrio::statements::kPhase] = ado_rows(sample.phase);
     tables[tebrio::statements::kResult] = ado_rows(sample.result);
 
-    tebrio::Config config(folder, "win",
+    tebrio::Config config(folder, tebrio::Platform::win,
                           std::make_unique<tebrio::test::RowsInMemory>(std::move(tables)));
     tebrio::install_catalogue(config.language);
     tebrio::set_settings_texts(config);
     tebrio::RefereeTokens referee_tokens(config);
-    referee_tokens.sort_order = argv[2][0] - '0';
+    referee_tokens.sort_order = tebrio::sort_order_from_index(argv[2][0] - '0').value();
     try {
-        referee_tokens.report("sample.mdb", output, 0, 99, 0);
+        referee_tokens.report("sample.mdb", output, 0, 99, tebrio::Phase::all);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "same_cards: %s\n", failure.what());
         return 1;
