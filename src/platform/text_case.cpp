@@ -52,7 +52,9 @@ class UnicodeCtype {
   public:
     bool is_letter(char32_t c) const { return c <= 0xFFFF && IsCharAlphaW(static_cast<WCHAR>(c)); }
     char32_t upper(char32_t c) const { return convert(c, CharUpperBuffW); }
-    char32_t lower(char32_t c) const { return convert(c, CharLowerBuffW); }
+    // Unicode lowers U+0130 (capital I with dot above) to a plain i; Windows' table leaves
+    // it as it is, and the rule must be the same on both platforms.
+    char32_t lower(char32_t c) const { return c == 0x130 ? U'i' : convert(c, CharLowerBuffW); }
 
   private:
     static char32_t convert(char32_t c, DWORD(WINAPI* mapping)(LPWSTR, DWORD)) {
