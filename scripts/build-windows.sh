@@ -21,6 +21,12 @@ scripts/windows/install-packages.sh
 prefix=$(scripts/windows/build-deps.sh | tail -n 1)
 
 build=$out/build
+# Libraries of other versions: the cached find results point into their folder.
+if [ "$(cat "$build/.libraries" 2>/dev/null)" != "$prefix" ]; then
+  rm -rf "$build"
+  mkdir -p "$build"
+  echo "$prefix" >"$build/.libraries"
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DTEBRIO_MINGW_PREFIX="$prefix" \
   -DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config" -DTEBRIO_BUILD_TESTS=$tests

@@ -15,7 +15,7 @@ log() { echo "build-deps: $*" >&2; }
 # Each source package at the newest version apt offers that can be fetched (a mirror may
 # list a security update before it serves it). Downloads are kept, so a warm run fetches
 # nothing.
-sources=(libpng1.6 fmtlib pugixml harfbuzz wxwidgets3.2)
+sources=(libpng1.6 fmtlib pugixml fribidi harfbuzz wxwidgets3.2)
 declare -A version
 obtain() {  # <package>
   local package=$1 candidate store tmp
@@ -107,8 +107,6 @@ log "GoogleTest $gtest_version"
 cp -r /usr/src/googletest "$work/googletest"
 cmake_build "$work/googletest" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 
-log "HarfBuzz ${version[harfbuzz]}"
-src=$(unpack harfbuzz)
 cat >"$work/meson-cross.txt" <<CROSS
 [binaries]
 c = '$host-gcc-posix'
@@ -127,6 +125,17 @@ cpu_family = 'x86'
 cpu = 'i686'
 endian = 'little'
 CROSS
+
+log "FriBidi ${version[fribidi]}"
+src=$(unpack fribidi)
+meson setup "$src/build-mingw" "$src" --cross-file "$work/meson-cross.txt" \
+  --prefix "$prefix" --libdir lib --buildtype release --default-library static \
+  -Ddocs=false >&2
+ninja -C "$src/build-mingw" -j "$jobs" >&2
+ninja -C "$src/build-mingw" install >&2
+
+log "HarfBuzz ${version[harfbuzz]}"
+src=$(unpack harfbuzz)
 meson setup "$src/build-mingw" "$src" --cross-file "$work/meson-cross.txt" \
   --prefix "$prefix" --libdir lib --buildtype release --default-library static \
   -Dglib=disabled -Dgobject=disabled -Dcairo=disabled -Dchafa=disabled -Dicu=disabled \
