@@ -31,7 +31,7 @@ window_named() {
 # Types into the window that has the keyboard focus of `id`'s program.
 type_into() {  # <window id> <text>
   xdotool windowfocus --sync "$1" 2>/dev/null || true
-  sleep 0.5
+  sleep 2  # wine draws the file dialog's fields a moment after its window appears
   xdotool type --delay 20 "$2"
   xdotool key Return
 }
