@@ -9,17 +9,20 @@
 #include <iostream>
 #include <string>
 
+#include "platform/process/termination.h"
 #include "single_app.h"
 
 wxIMPLEMENT_APP_NO_MAIN(tebrio::SingleApp);
 
 namespace {
 
+#ifdef _WIN32
 // Ending on request is a normal end: status 0 and nothing more on the console. Only
 // async-signal-safe calls here.
 extern "C" void end_on_request(int /*signal*/) {
     std::_Exit(0);
 }
+#endif
 
 void end_quietly_on_requests() {
 #ifdef _WIN32
@@ -27,12 +30,9 @@ void end_quietly_on_requests() {
     std::signal(SIGTERM, end_on_request);
     std::signal(SIGBREAK, end_on_request);
 #else
-    struct sigaction action {};
-    action.sa_handler = end_on_request;
-    sigemptyset(&action.sa_mask);
-    for (const int request : {SIGTERM, SIGINT, SIGHUP}) {
-        sigaction(request, &action, nullptr);
-    }
+    // Ending on request is a normal end: status 0 and nothing more on the console. The
+    // running mdb-sql and the PDF being written go with us.
+    tebrio::termination::install_handlers(0);
 #endif
 }
 

@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -20,6 +21,7 @@
 
 #include "batch_options.h"
 #include "platform/path_text.h"
+#include "platform/process/termination.h"
 #include "platform/program_folder.h"
 #include "platform/translate.h"
 #include "specific_classes/config.h"
@@ -34,12 +36,22 @@ void print(const std::string& text) {
 }
 
 // Paths are taken relative to the folder the command was started in, before the program
-// folder becomes the working folder.
-std::string absolute(const std::string& path, const std::string& start_folder) {
+// folder becomes the working folder. Nothing when it is relative and that folder is gone.
+std::optional<std::string> absolute(const std::string& path,
+                                    const std::optional<std::string>& start_folder) {
     if (tebrio::to_path(path).is_absolute()) {
         return path;
     }
-    return start_folder + tebrio::kPathSeparator + path;
+    if (!start_folder) {
+        return std::nullopt;
+    }
+    return *start_folder + tebrio::kPathSeparator + path;
+}
+
+// A message on standard error; false when it could not be written (a closed pipe, a full
+// disk), which is a failure of its own.
+bool say(const std::string& message) {
+    return std::fprintf(stderr, "%s\n", message.c_str()) >= 0 && std::fflush(stderr) == 0;
 }
 
 // Help and version go to standard output; a full disk or a reader that went away is a
@@ -58,12 +70,15 @@ int print_to_standard_output(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tebrio::termination::ignore_broken_pipes();
+    tebrio::termination::install_handlers(-1);
     wxInitializer wx_base;
     if (!wx_base.IsOk()) {
         print(tebrio::tr("tebrio-batch: wxWidgets could not be initialised\n"));
         return 1;
     }
-    const std::string start_folder = tebrio::working_folder();
+    // Before anything else: the folder the command was started in may be gone already.
+    const std::optional<std::string> start_folder = tebrio::existing_working_folder();
     const std::string folder = tebrio::program_folder();
     // Before the command line is read, so that its complaints are in the user's language too.
     const std::unique_ptr<tebrio::Config> config = tebrio::start_up(
@@ -83,6 +98,14 @@ int main(int argc, char** argv) {
         return print_to_standard_output(tebrio::batch_version());
     }
 
+    for (const std::string* path : {&options.database, &options.output}) {
+        if (!absolute(*path, start_folder)) {
+            say(tebrio::format_translated(
+                "Cannot find \"{}\": the folder it is relative to no longer exists", *path));
+            return 1;
+        }
+    }
+
     tebrio::RefereeTokens referee_tokens(*config);
     if (options.skip_bad_rows) {
         referee_tokens.skip_bad_rows = [](const std::vector<std::string>&) { return true; };
@@ -91,14 +114,14 @@ int main(int argc, char** argv) {
     try {
         const tebrio::Choices& chosen = options.choices;
         referee_tokens.sort_order = chosen.sort_order;
-        written = referee_tokens.report(absolute(options.database, start_folder),
-                                        absolute(options.output, start_folder), chosen.from_event,
+        written = referee_tokens.report(*absolute(options.database, start_folder),
+                                        *absolute(options.output, start_folder), chosen.from_event,
                                         chosen.to_event, chosen.phase);
     } catch (const std::exception& failure) {
-        std::fprintf(stderr, "%s\n", failure.what());
+        say(failure.what());
         return 1;
     } catch (...) {
-        print(tebrio::tr("the generation ended with an unknown failure") + "\n");
+        say(tebrio::tr("the generation ended with an unknown failure"));
         return 1;
     }
     // Never silent: every row left out is named, and the status tells a script.

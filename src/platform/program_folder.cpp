@@ -44,6 +44,15 @@ bool change_working_folder(const std::string& folder) {
     return !error;
 }
 
+std::optional<std::string> existing_working_folder() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error || folder.empty()) {
+        return std::nullopt;
+    }
+    return to_text(folder);
+}
+
 std::string working_folder() {
     std::error_code error;
     return to_text(std::filesystem::current_path(error));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace tebrio {
@@ -14,5 +15,7 @@ std::string resolved_folder_of(const std::string& file);
 // Makes `folder` the process's working folder; false when it cannot.
 bool change_working_folder(const std::string& folder);
 std::string working_folder();
+// The working folder, or nothing when it no longer exists (removed after we entered it).
+std::optional<std::string> existing_working_folder();
 
 }  // namespace tebrio

@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "database/scoped_test_state.h"
 #include "support/temp_folder.h"
@@ -52,10 +58,19 @@ TEST(RunProcess, LargeInputAndOutputAtOnceDoNotBlock) {
     EXPECT_TRUE(output.standard_output == input);
 }
 
-TEST(RunProcess, LargeErrorOutputDoesNotBlockEither) {
+ProcessOptions quiet() {
+    ProcessOptions options;
+    options.copy_standard_error_to = -1;
+    return options;
+}
+
+TEST(RunProcess, LargeErrorOutputDoesNotBlockAndOnlyItsEndIsKept) {
     const ProcessOutput output = run_process(
-        {"sh", "-c", "head -c 1000000 /dev/zero >&2; echo done"}, "", ProcessOptions{-1});
-    EXPECT_EQ(output.standard_error.size(), 1000000u);
+        {"sh", "-c", "head -c 1000000 /dev/zero >&2; printf end >&2; echo done"}, "", quiet());
+    EXPECT_EQ(output.standard_error.size(), 64u * 1024);
+    EXPECT_TRUE(output.standard_error_cut);
+    EXPECT_EQ(output.standard_error.substr(output.standard_error.size() - 4),
+              std::string(1, '\0') + "end");
     EXPECT_EQ(output.standard_output, "done\n");
 }
 
@@ -118,6 +133,93 @@ TEST(RunProcess, TheChildSeesNoneOfOurOtherDescriptors) {
     // Only its three standard streams (and the descriptor ls opens to read the folder).
     const ProcessOutput output = run_process({"ls", "/proc/self/fd"}, "");
     EXPECT_EQ(output.standard_output, "0\n1\n2\n3\n");
+}
+
+ProcessOptions with_silence_limit(std::chrono::milliseconds limit) {
+    ProcessOptions options = quiet();
+    options.silence_limit = limit;
+    return options;
+}
+
+using Clock = std::chrono::steady_clock;
+
+TEST(RunProcess, ASilentChildIsStoppedAtTheLimitWithEverythingItStarted) {
+    test::TempFolder folder;
+    const std::string pid_file = (folder / "pid").string();
+    const auto start = Clock::now();
+    const ProcessOutput output =
+        run_process({"sh", "-c", "sleep 1000 & echo $! > \"$0\"; wait", pid_file}, "",
+                    with_silence_limit(std::chrono::milliseconds(300)));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(output.timed_out);
+    EXPECT_FALSE(output.succeeded());
+    const pid_t sleeper = std::stoi(test::read_file(pid_file));
+    EXPECT_NE(::kill(sleeper, 0) == 0 &&
+                  test::read_file("/proc/" + std::to_string(sleeper) + "/stat").find(") Z") ==
+                      std::string::npos,
+              true)
+        << "the child's own child still runs";
+}
+
+TEST(RunProcess, OutputNowAndThenKeepsAChildGoingPastTheLimit) {
+    const ProcessOutput output =
+        run_process({"sh", "-c", "for i in 1 2 3 4 5 6; do echo $i; sleep 0.1; done"}, "",
+                    with_silence_limit(std::chrono::milliseconds(400)));
+    EXPECT_TRUE(output.succeeded());
+    EXPECT_EQ(output.standard_output, "1\n2\n3\n4\n5\n6\n");
+}
+
+TEST(RunProcess, WhatAnEndedChildLeftRunningDoesNotKeepTheRunWaiting) {
+    const auto start = Clock::now();
+    // Without a limit on silence: only the end of the child ends the wait.
+    const ProcessOutput output = run_process({"sh", "-c", "sleep 1000 & echo row"}, "",
+                                             with_silence_limit(std::chrono::milliseconds(0)));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(output.succeeded());
+    EXPECT_EQ(output.standard_output, "row\n");
+}
+
+TEST(RunProcess, TheChildGetsExactlyTheEnvironmentGiven) {
+    ProcessOptions options = quiet();
+    options.environment = std::vector<std::string>{"A=1", "B=two words"};
+    test::ScopedEnv leak("MDBICONV", "ASCII");
+    EXPECT_EQ(run_process({"env"}, "", options).standard_output, "A=1\nB=two words\n");
+}
+
+TEST(RunProcess, OutputGoesToTheCallbackAndItsExceptionEndsTheChild) {
+    std::string seen;
+    ProcessOptions options = quiet();
+    options.on_output = [&seen](std::string_view piece) { seen.append(piece); };
+    const ProcessOutput output = run_process({"printf", "a\nb\n"}, "", options);
+    EXPECT_EQ(seen, "a\nb\n");
+    EXPECT_EQ(output.standard_output, "");
+
+    std::size_t bytes = 0;
+    options.on_output = [&bytes](std::string_view piece) {
+        bytes += piece.size();
+        if (bytes > 1024 * 1024) {
+            throw std::length_error("enough");
+        }
+    };
+    EXPECT_THROW(run_process({"yes"}, "", options), std::length_error);
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(RunProcess, ACancellationStopsTheChild) {
+    std::atomic<bool> cancel{false};
+    ProcessOptions options = quiet();
+    options.cancel = &cancel;
+    std::jthread canceller([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancel.store(true);
+    });
+    const auto start = Clock::now();
+    const ProcessOutput output = run_process({"sleep", "1000"}, "", options);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(output.cancelled);
+    EXPECT_FALSE(output.succeeded());
 }
 
 }  // namespace

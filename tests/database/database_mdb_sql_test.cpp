@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -281,7 +282,7 @@ TEST_F(StandInMdbSql, GetsThePathAsItsOneArgumentAndTheStatementOnItsInput) {
         "dir=$(dirname \"$0\")\n"
         "printf '%s\\n' \"$#\" \"$@\" > \"$dir/args\"\n"
         "cat > \"$dir/input\"\n"
-        "printf '|h|\\n'\n");
+        "printf '|h|\\nNo Rows retrieved\\n'\n");
     const std::vector<std::pair<std::string, std::string>> paths = {
         {"meet.mdb", "meet.mdb"},
         {"a b/meet c.mdb", "a b/meet c.mdb"},
@@ -308,7 +309,7 @@ TEST_F(StandInMdbSql, OutputThatIsNotUtf8Fails) {
 }
 
 TEST_F(StandInMdbSql, ANonZeroExitStatusFailsEvenWithATable) {
-    install("printf '|name|\\n|Ana|\\n'\necho 'disk on fire' >&2\nexit 2\n");
+    install("printf '|name|\\n|Ana|\\n1 Row retrieved\\n'\necho 'disk on fire' >&2\nexit 2\n");
     dbs.connection("meet.mdb");
     const Captured run = run_captured(dbs, statements::kRegister);
     ASSERT_FALSE(run.result.ok());
@@ -326,6 +327,131 @@ TEST_F(StandInMdbSql, AMissingCommandFails) {
     ASSERT_FALSE(run.result.ok());
     EXPECT_EQ(run.result.failure().kind, "cannot start mdb-sql: No such file or directory");
     EXPECT_EQ(run.out, both_lines(run.result.failure().kind, statements::kClubdesc));
+}
+
+TEST_F(StandInMdbSql, RunsInAFixedEnvironmentWithAHomeOfItsOwn) {
+    install("env > \"$(dirname \"$0\")/env\"\nprintf '|h|\\nNo Rows retrieved\\n'\n");
+    const test::ScopedEnv iconv("MDBICONV", "ASCII");
+    const test::ScopedEnv charset("MDB_JET3_CHARSET", "bogus");
+    const test::ScopedEnv locale("LC_ALL", "C");
+    const test::ScopedEnv options("MDBOPTS", "debug_row");
+    const test::ScopedEnv home("HOME", folder.path().string());
+    dbs.connection("meet.mdb");
+    ASSERT_TRUE(dbs.exec_sql(statements::kClubdesc).ok());
+    const std::string env = test::read_file(folder / "bin" / "env");
+    for (const char* line : {"MDBICONV=UTF-8\n", "MDB_JET3_CHARSET=CP1252\n", "LC_ALL=C.UTF-8\n"}) {
+        EXPECT_NE(env.find(line), std::string::npos) << line << env;
+    }
+    EXPECT_EQ(env.find("MDBOPTS"), std::string::npos) << env;
+    const auto home_line = env.find("HOME=");
+    ASSERT_NE(home_line, std::string::npos);
+    const std::string own_home =
+        env.substr(home_line + 5, env.find('\n', home_line) - home_line - 5);
+    EXPECT_NE(own_home, folder.path().string());
+    // Its own, and gone once the statement is done.
+    EXPECT_FALSE(fs::exists(own_home)) << own_home;
+}
+
+TEST_F(StandInMdbSql, ASilentMdbSqlIsStoppedAtTheTimeLimit) {
+    install("exec sleep 1000\n");
+    dbs.mdb_sql.silence_limit = std::chrono::milliseconds(300);
+    dbs.connection("meet.mdb");
+    const Captured run = run_captured(dbs, statements::kClubdesc);
+    ASSERT_FALSE(run.result.ok());
+    EXPECT_EQ(run.result.failure().cause, SqlFailureCause::time_limit);
+    EXPECT_EQ(run.result.failure().shown_kind,
+              "mdb-sql gave no answer for 0.3 seconds and was stopped");
+}
+
+TEST_F(StandInMdbSql, RowsPastTheLimitStopTheReading) {
+    install("printf '|h|\\n'\nyes '|row|'\n");
+    dbs.mdb_sql.max_rows = 1000;
+    dbs.connection("meet.mdb");
+    const Captured run = run_captured(dbs, statements::kClubdesc);
+    ASSERT_FALSE(run.result.ok());
+    EXPECT_EQ(run.result.failure().cause, SqlFailureCause::too_large);
+    EXPECT_NE(run.result.failure().shown_kind.find("more than 1000 rows"), std::string::npos);
+}
+
+TEST_F(StandInMdbSql, ACountThatDisagreesWithTheRowsIsDamage) {
+    struct CountCase {
+        const char* printed;
+        bool damaged;
+    };
+    const CountCase cases[] = {
+        {"|h|\\n|a|\\n|b|\\n2 Rows retrieved\\n", false},
+        {"|h|\\n|a|\\n1 Row retrieved\\n", false},
+        {"|h|\\nNo Rows retrieved\\n", false},
+        {"|h|\\n|a|\\n2 Rows retrieved\\n", true},       // a row lost
+        {"|h|\\n|a|\\n", true},                          // no count at all
+        {"|h|\\n|a|\\n|b|\\n1 Row retrieved\\n", true},  // a row made up, in shape
+        // A line break in a value: the row out of shape is left to the rows' own check.
+        {"|h|\\n|a|b|\\n|c|\\n1 Row retrieved\\n", false},
+    };
+    for (const CountCase& count : cases) {
+        install(std::string("printf '") + count.printed + "'\n");
+        dbs.connection("meet.mdb");
+        const Captured run = run_captured(dbs, statements::kClubdesc);
+        EXPECT_EQ(!run.result.ok() && run.result.failure().cause == SqlFailureCause::damaged,
+                  count.damaged)
+            << count.printed;
+    }
+}
+
+TEST_F(StandInMdbSql, DamageWarningsFailTheStatementWhateverItPrinted) {
+    for (const char* warning : {"Warning: page 7 from map doesn't match: Type 1, buf 2",
+                                "Invalid data location 4711", "read 4096 bytes beyond EOF"}) {
+        install(std::string("printf '|h|\\n|a|\\n1 Row retrieved\\n'\nprintf '%s\\n' \"") +
+                warning + "\" >&2\n");
+        dbs.connection("meet.mdb");
+        const Captured run = run_captured(dbs, statements::kClubdesc);
+        ASSERT_FALSE(run.result.ok()) << warning;
+        EXPECT_EQ(run.result.failure().cause, SqlFailureCause::damaged);
+        EXPECT_EQ(run.result.failure().shown_kind, std::string("mdb-sql: ") + warning);
+    }
+}
+
+// The five tables at once: the console shows what a run one after another would have shown,
+// up to the first table that fails and no further.
+TEST_F(StandInMdbSql, TablesReadTogetherReportTheFirstFailureInTheirOrder) {
+    install(
+        "sql=$(cat)\n"
+        "case \"$sql\" in\n"
+        "*clubdesc*) echo 'clubdesc said' >&2; sleep 0.3; exit 4 ;;\n"
+        "*register*) echo 'register said' >&2; exit 5 ;;\n"
+        "*) echo \"${sql#*from }\" >&2; printf '|h|\\nNo Rows retrieved\\n' ;;\n"
+        "esac\n");
+    // No count from the file for any table: the counts are not what this is about.
+    test::write_file(folder / "bin" / "mdb-count", "#!/bin/sh\necho 0\n");
+    ::chmod((folder / "bin" / "mdb-count").c_str(), 0755);
+    dbs.connection("meet.mdb");
+    const std::vector<TableQuery> queries = {{"championship", statements::kChampionship},
+                                             {"clubdesc", statements::kClubdesc},
+                                             {"register", statements::kRegister},
+                                             {"phase", statements::kPhase},
+                                             {"result", statements::kResult}};
+    test::CapturedFd err(2);
+    test::CapturedFd out(1);
+    const std::vector<SqlResult> results = dbs.exec_tables(queries);
+    const std::string out_text = out.text();
+    const std::string err_text = err.text();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].ok());
+    ASSERT_FALSE(results[1].ok());
+    EXPECT_EQ(results[1].failure().kind, "mdb-sql ended with exit status 4");
+    EXPECT_EQ(out_text, both_lines("mdb-sql ended with exit status 4", statements::kClubdesc));
+    EXPECT_EQ(err_text, "championship \nclubdesc said\n");
+}
+
+TEST_F(StandInMdbSql, ADatabaseThatIsNoRegularFileIsNeverHandedOver) {
+    install("echo ran > \"$(dirname \"$0\")/ran\"\nprintf '|h|\\nNo Rows retrieved\\n'\n");
+    const fs::path fifo = folder / "meet.mdb";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    dbs.connection(fifo.string());
+    const Captured run = run_captured(dbs, statements::kClubdesc);
+    ASSERT_FALSE(run.result.ok());
+    EXPECT_EQ(run.out, both_lines("the database is not a regular file", statements::kClubdesc));
+    EXPECT_FALSE(fs::exists(folder / "bin" / "ran"));
 }
 
 }  // namespace

@@ -36,9 +36,9 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-bool is_temporary_of(const std::string& name, const std::string& target) {
-    const std::string start = "." + target + ".";
-    return name.size() > start.size() + 4 && name.compare(0, start.size(), start) == 0 &&
+// The writer's temporary files: ".tebrio-", twelve letters or digits, ".tmp".
+bool is_temporary_of(const std::string& name, const std::string& /*target*/) {
+    return name.size() == 24 && name.compare(0, 8, ".tebrio-") == 0 &&
            name.compare(name.size() - 4, 4, ".tmp") == 0;
 }
 

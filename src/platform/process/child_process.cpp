@@ -2,15 +2,20 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <optional>
 #include <system_error>
 
+#include "platform/process/termination.h"
 #include "platform/process/unique_fd.h"
 
 extern char** environ;
@@ -73,7 +78,7 @@ class SpawnFileActions {
 };
 
 // The child starts with no signal blocked and SIGPIPE at its default action, whatever this
-// thread has blocked or the program ignores.
+// thread has blocked or the program ignores (tebrio-batch ignores SIGPIPE).
 class SpawnAttributes {
   public:
     SpawnAttributes() {
@@ -87,7 +92,11 @@ class SpawnAttributes {
         sigaddset(&pipe_signal, SIGPIPE);
         posix_spawnattr_setsigmask(&attributes_, &none);
         posix_spawnattr_setsigdefault(&attributes_, &pipe_signal);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        // A group of its own, so that everything it starts can be ended with it, and a
+        // terminal's Ctrl+C reaches us, who end it, rather than it alone.
+        posix_spawnattr_setpgroup(&attributes_, 0);
+        posix_spawnattr_setflags(
+            &attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     }
     ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
     SpawnAttributes(const SpawnAttributes&) = delete;
@@ -132,13 +141,35 @@ class SigpipeBlocked {
     bool was_pending_ = false;
 };
 
-// A started child is always reaped; one left behind by an exception is killed first, so
-// that nothing waits for a child that might never end.
+// Termination requests wait while a child is being started and registered, so that no
+// child can be left running by a request that came in between.
+class TerminationRequestsHeld {
+  public:
+    TerminationRequestsHeld() {
+        sigset_t requests;
+        sigemptyset(&requests);
+        for (const int request : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+            sigaddset(&requests, request);
+        }
+        pthread_sigmask(SIG_BLOCK, &requests, &previous_);
+    }
+    ~TerminationRequestsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    TerminationRequestsHeld(const TerminationRequestsHeld&) = delete;
+    TerminationRequestsHeld& operator=(const TerminationRequestsHeld&) = delete;
+
+  private:
+    sigset_t previous_;
+};
+
+// A started child is always reaped, and its process group killed once the child has ended
+// or is given up: whatever it left running would otherwise hold our pipes open. The group is
+// killed before the child is reaped, while its number cannot yet belong to anyone else.
 class Child {
   public:
-    explicit Child(pid_t pid) : pid_(pid) {}
+    explicit Child(pid_t pid) : pid_(pid), registration_(pid), exit_signal_(open_pidfd(pid)) {}
     ~Child() {
         if (pid_ > 0) {
+            ::kill(-pid_, SIGKILL);
             ::kill(pid_, SIGKILL);
             int status = 0;
             while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
@@ -148,7 +179,29 @@ class Child {
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
+    // True once the child has ended (not yet reaped); its group is killed then.
+    bool ended() {
+        if (ended_) {
+            return true;
+        }
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid_) {
+            ended_ = true;
+            ::kill(-pid_, SIGKILL);
+        }
+        return ended_;
+    }
+
+    const UniqueFd& exit_signal() const { return exit_signal_; }
+
+    void kill_group() {
+        ::kill(-pid_, SIGKILL);
+        ::kill(pid_, SIGKILL);
+    }
+
     int wait() {
+        ended();
         int status = 0;
         while (::waitpid(pid_, &status, 0) < 0) {
             if (errno != EINTR) {
@@ -162,7 +215,20 @@ class Child {
     }
 
   private:
+    // Readable once the child has ended, where the system has them (Linux 5.3 on).
+    static int open_pidfd(pid_t pid) {
+#ifdef SYS_pidfd_open
+        return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+        (void)pid;
+        return -1;
+#endif
+    }
+
     pid_t pid_;
+    bool ended_ = false;
+    const termination::ChildGroup registration_;
+    const UniqueFd exit_signal_;
 };
 
 void write_all(int fd, const char* data, std::size_t size) {
@@ -179,30 +245,117 @@ void write_all(int fd, const char* data, std::size_t size) {
     }
 }
 
-// Appends what is there to read; closes the pipe at its end.
-void read_some(UniqueFd& from, std::string& into, int copy_to) {
-    char buffer[65536];
-    const ssize_t n = ::read(from.get(), buffer, sizeof buffer);
-    if (n > 0) {
-        into.append(buffer, static_cast<std::size_t>(n));
-        if (copy_to >= 0) {
-            write_all(copy_to, buffer, static_cast<std::size_t>(n));
+// Keeps the last `limit` bytes of what is appended.
+void append_tail(std::string& tail, bool& cut, const char* data, std::size_t size,
+                 std::size_t limit) {
+    if (size >= limit) {
+        tail.assign(data + size - limit, limit);
+        cut = true;
+        return;
+    }
+    tail.append(data, size);
+    if (tail.size() > limit) {
+        // Dropped in large steps, so that a long stream is not shifted for every piece.
+        if (tail.size() > 2 * limit) {
+            tail.erase(0, tail.size() - limit);
         }
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        from.reset();
+        cut = true;
     }
 }
 
-void exchange(UniqueFd& to_child, std::string_view input, UniqueFd& child_output,
-              UniqueFd& child_errors, ProcessOutput& output, int copy_errors_to) {
+// What has been read of the child's two streams.
+class Reader {
+  public:
+    Reader(ProcessOutput& output, const ProcessOptions& options)
+        : output_(output), options_(options) {}
+
+    // Reads what is there; closes the pipe at its end. True when something came.
+    bool read_output(UniqueFd& from) {
+        const ssize_t n = read_into(from);
+        if (n <= 0) {
+            return false;
+        }
+        const std::string_view piece(buffer_, static_cast<std::size_t>(n));
+        if (options_.on_output) {
+            options_.on_output(piece);
+        } else {
+            output_.standard_output.append(piece);
+        }
+        return true;
+    }
+
+    bool read_errors(UniqueFd& from) {
+        const ssize_t n = read_into(from);
+        if (n <= 0) {
+            return false;
+        }
+        const auto size = static_cast<std::size_t>(n);
+        append_tail(output_.standard_error, output_.standard_error_cut, buffer_, size,
+                    options_.standard_error_limit);
+        if (options_.on_standard_error) {
+            options_.on_standard_error(std::string_view(buffer_, size));
+        }
+        if (options_.copy_standard_error_to >= 0) {
+            write_all(options_.copy_standard_error_to, buffer_, size);
+        }
+        return true;
+    }
+
+    void finish() {
+        std::string& tail = output_.standard_error;
+        if (tail.size() > options_.standard_error_limit) {
+            tail.erase(0, tail.size() - options_.standard_error_limit);
+        }
+    }
+
+  private:
+    ssize_t read_into(UniqueFd& from) {
+        const ssize_t n = ::read(from.get(), buffer_, sizeof buffer_);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+            from.reset();
+        }
+        return n;
+    }
+
+    ProcessOutput& output_;
+    const ProcessOptions& options_;
+    char buffer_[65536];
+};
+
+using Clock = std::chrono::steady_clock;
+
+// How long one poll may sleep: short enough to see a cancellation or an ended child soon.
+constexpr int kPollSliceMs = 100;
+
+void exchange(Child& child, UniqueFd& to_child, std::string_view input, UniqueFd& child_output,
+              UniqueFd& child_errors, ProcessOutput& output, const ProcessOptions& options) {
+    Reader reader(output, options);
     std::size_t written = 0;
     if (input.empty()) {
         to_child.reset();
     }
+    Clock::time_point last_sign = Clock::now();
     constexpr short kReadable = POLLIN | POLLHUP | POLLERR;
-    while (to_child.is_open() || child_output.is_open() || child_errors.is_open()) {
-        pollfd fds[3];
+    // The child may end and leave the pipes open to something outside its group; then what
+    // ends the reading is the same silence as for a child that never answers.
+    while (child_output.is_open() || child_errors.is_open() || !child.ended()) {
+        if (options.cancel != nullptr && options.cancel->load()) {
+            output.cancelled = true;
+            child.kill_group();
+            break;
+        }
+        if (options.silence_limit.count() > 0 &&
+            Clock::now() - last_sign >= options.silence_limit) {
+            output.timed_out = true;
+            child.kill_group();
+            break;
+        }
+        pollfd fds[4];
         nfds_t count = 0;
+        const bool was_ended = child.ended();
+        if (!was_ended && child.exit_signal().is_open()) {
+            fds[count++] = {child.exit_signal().get(), POLLIN, 0};
+        }
         int input_slot = -1;
         int output_slot = -1;
         int errors_slot = -1;
@@ -218,11 +371,18 @@ void exchange(UniqueFd& to_child, std::string_view input, UniqueFd& child_output
             errors_slot = static_cast<int>(count);
             fds[count++] = {child_errors.get(), POLLIN, 0};
         }
-        if (::poll(fds, count, -1) < 0) {
+        // Without a way to be woken by the child's end, that end is looked for often.
+        const bool woken_by_end =
+            child.exit_signal().is_open() || child_output.is_open() || child_errors.is_open();
+        const int ready = ::poll(fds, count, woken_by_end ? kPollSliceMs : 5);
+        if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }
             throw_errno(errno, "poll");
+        }
+        if (!was_ended && child.ended()) {
+            last_sign = Clock::now();
         }
         if (input_slot >= 0 && (fds[input_slot].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
             const std::size_t chunk = std::min<std::size_t>(input.size() - written, 65536);
@@ -237,13 +397,26 @@ void exchange(UniqueFd& to_child, std::string_view input, UniqueFd& child_output
                 to_child.reset();
             }
         }
-        if (output_slot >= 0 && (fds[output_slot].revents & kReadable) != 0) {
-            read_some(child_output, output.standard_output, -1);
+        if (output_slot >= 0 && (fds[output_slot].revents & kReadable) != 0 &&
+            reader.read_output(child_output)) {
+            last_sign = Clock::now();
         }
-        if (errors_slot >= 0 && (fds[errors_slot].revents & kReadable) != 0) {
-            read_some(child_errors, output.standard_error, copy_errors_to);
+        if (errors_slot >= 0 && (fds[errors_slot].revents & kReadable) != 0 &&
+            reader.read_errors(child_errors)) {
+            last_sign = Clock::now();
         }
     }
+    reader.finish();
+}
+
+std::vector<char*> pointers_to(const std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    pointers.reserve(texts.size() + 1);
+    for (const std::string& text : texts) {
+        pointers.push_back(const_cast<char*>(text.c_str()));
+    }
+    pointers.push_back(nullptr);
+    return pointers;
 }
 
 }  // namespace
@@ -264,22 +437,25 @@ ProcessOutput run_process(const std::vector<std::string>& argv, std::string_view
     actions.close_from(STDERR_FILENO + 1);
     const SpawnAttributes attributes;
 
-    std::vector<char*> arguments;
-    arguments.reserve(argv.size() + 1);
-    for (const std::string& argument : argv) {
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    }
-    arguments.push_back(nullptr);
+    const std::vector<char*> arguments = pointers_to(argv);
+    const std::vector<char*> environment =
+        options.environment ? pointers_to(*options.environment) : std::vector<char*>{};
 
     const SigpipeBlocked sigpipe_blocked;
-    pid_t pid = 0;
-    if (const int error = posix_spawnp(&pid, argv.front().c_str(), actions.get(), attributes.get(),
-                                       arguments.data(), environ);
-        error != 0) {
-        throw ProcessStartError(
-            "cannot start " + argv.front() + ": " + std::generic_category().message(error), error);
+    std::optional<Child> child;
+    {
+        const TerminationRequestsHeld held;
+        pid_t pid = 0;
+        if (const int error =
+                posix_spawnp(&pid, argv.front().c_str(), actions.get(), attributes.get(),
+                             arguments.data(), options.environment ? environment.data() : environ);
+            error != 0) {
+            throw ProcessStartError(
+                "cannot start " + argv.front() + ": " + std::generic_category().message(error),
+                error);
+        }
+        child.emplace(pid);
     }
-    Child child(pid);
     // Only the child keeps these ends, so that our reads see the end of its output.
     input_pipe.read_end.reset();
     output_pipe.write_end.reset();
@@ -291,10 +467,10 @@ ProcessOutput run_process(const std::vector<std::string>& argv, std::string_view
     }
 
     ProcessOutput output;
-    exchange(input_pipe.write_end, input, output_pipe.read_end, errors_pipe.read_end, output,
-             options.copy_standard_error_to);
+    exchange(*child, input_pipe.write_end, input, output_pipe.read_end, errors_pipe.read_end,
+             output, options);
 
-    const int status = child.wait();
+    const int status = child->wait();
     if (WIFEXITED(status)) {
         output.exited = true;
         output.exit_status = WEXITSTATUS(status);

@@ -20,11 +20,16 @@ void write_failure_line(const std::string& kind) {
     write_line("Error no contemplado: ", kind);
 }
 
+void write_statement_failure(const SqlFailure& failure, const std::string& sql) {
+    write_failure_line(failure.kind);
+    write_line("Erro ao executar: ", sql);
+}
+
 SqlFailure statement_failed(const ConsoleAndUser& kind, std::string detail,
                             const std::string& sql) {
-    write_failure_line(kind.console);
-    write_line("Erro ao executar: ", sql);
-    return SqlFailure{kind.console, std::move(detail), kind.user};
+    SqlFailure failure{kind.console, std::move(detail), kind.user};
+    write_statement_failure(failure, sql);
+    return failure;
 }
 
 }  // namespace tebrio

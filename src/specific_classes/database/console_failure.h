@@ -15,4 +15,7 @@ void write_failure_line(const std::string& kind);
 // untranslated as on the console and translated for the user.
 SqlFailure statement_failed(const ConsoleAndUser& kind, std::string detail, const std::string& sql);
 
+// Both lines for a failure made earlier.
+void write_statement_failure(const SqlFailure& failure, const std::string& sql);
+
 }  // namespace tebrio

@@ -67,7 +67,29 @@ SqlResult Database::exec_sql_lin(const std::string& sql) {
     if (path == nullptr) {
         return statement_failed(no_connection(), "", sql);
     }
-    return query_mdb_sql(*path, sql);
+    return query_mdb_sql(*path, sql, mdb_sql);
+}
+
+std::vector<SqlResult> Database::exec_tables(const std::vector<TableQuery>& queries) {
+    if (platform == Platform::win) {
+        std::vector<SqlResult> results;
+        for (const TableQuery& query : queries) {
+            results.push_back(exec_sql_win(query.sql));
+            if (!results.back().ok()) {
+                break;
+            }
+        }
+        return results;
+    }
+    const auto* const path = std::get_if<std::string>(&conexion);
+    if (path == nullptr) {
+        std::vector<SqlResult> results;
+        if (!queries.empty()) {
+            results.emplace_back(statement_failed(no_connection(), "", queries.front().sql));
+        }
+        return results;
+    }
+    return query_mdb_sql_tables(*path, queries, mdb_sql);
 }
 
 std::optional<SqlResult> Database::full_year_dates(const std::string& table,

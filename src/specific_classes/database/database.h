@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/ado/ado.h"
 #include "platform/platform_code.h"
+#include "specific_classes/database/mdb_sql_query.h"
 #include "specific_classes/database/sql_result.h"
 
 namespace tebrio {
@@ -31,6 +33,10 @@ class Database {
     // year digits (see mdb_export_dates.h). Nothing for a column of another type, whose values
     // the statements give as they stand, and nothing on "win", where ADO hands dates over whole.
     std::optional<SqlResult> full_year_dates(const std::string& table, const std::string& column);
+    // The statements of several tables, in their order, up to and including the first that
+    // fails. The mdb-sql back end runs them all at once and checks each table's count of
+    // rows against the one the file records.
+    std::vector<SqlResult> exec_tables(const std::vector<TableQuery>& queries);
     // Closes and drops the ADO connection; the mdb-sql back end holds nothing open.
     void close();
 
@@ -43,6 +49,7 @@ class Database {
     std::variant<std::monostate, std::unique_ptr<AdoConnection>, std::string> conexion;
     std::string jet_user = "Admin";  // the Jet engine's default account
     std::string jet_password;
+    MdbSqlSettings mdb_sql;
 
   private:
     std::unique_ptr<AdoProvider> ado_;

@@ -1,6 +1,9 @@
 #include "specific_classes/database/mdb_sql_output.h"
 
+#include <charconv>
 #include <cstdint>
+
+#include "platform/utf8.h"
 
 namespace tebrio {
 namespace {
@@ -77,22 +80,92 @@ std::string_view trim_white_space(std::string_view text) {
     return text;
 }
 
-MdbSqlTable parse_mdb_sql_output(std::string_view text) {
-    MdbSqlTable table;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (line.empty() || line.front() != '|') {
-            continue;
-        }
-        if (!table.has_header) {
-            table.has_header = true;
-        } else {
-            table.rows.push_back(cells_of(line));
-        }
+std::optional<std::size_t> retrieved_count(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
     }
-    return table;
+    if (line == "No Rows retrieved") {
+        return 0;
+    }
+    if (line == "1 Row retrieved") {
+        return 1;
+    }
+    constexpr std::string_view kRows = " Rows retrieved";
+    if (line.size() <= kRows.size() || line.substr(line.size() - kRows.size()) != kRows) {
+        return std::nullopt;
+    }
+    const std::string_view digits = line.substr(0, line.size() - kRows.size());
+    std::size_t count = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+    if (error != std::errc() || end != digits.data() + digits.size() || digits.front() == '+') {
+        return std::nullopt;
+    }
+    return count;
+}
+
+void MdbSqlTableReader::take_line(std::string_view line) {
+    if (!valid_utf8_) {
+        return;
+    }
+    if (!is_valid_utf8(line)) {
+        valid_utf8_ = false;
+        return;
+    }
+    if (line.empty()) {
+        return;
+    }
+    if (line.front() != '|') {
+        if (const auto count = retrieved_count(line)) {
+            table_.retrieved = count;
+        }
+        return;
+    }
+    if (!table_.has_header) {
+        table_.has_header = true;
+        table_.columns = cells_of(line).size();
+        return;
+    }
+    if (table_.rows.size() >= max_rows_) {
+        throw MdbSqlOutputTooLarge("more than " + std::to_string(max_rows_) + " rows");
+    }
+    table_.rows.push_back(cells_of(line));
+    in_shape_ = in_shape_ && table_.rows.back().size() == table_.columns;
+}
+
+void MdbSqlTableReader::feed(std::string_view piece) {
+    while (!piece.empty()) {
+        const std::size_t end = piece.find('\n');
+        if (end == std::string_view::npos) {
+            if (partial_.size() + piece.size() > max_line_) {
+                throw MdbSqlOutputTooLarge("a line longer than " + std::to_string(max_line_) +
+                                           " bytes");
+            }
+            partial_.append(piece);
+            return;
+        }
+        if (partial_.empty()) {
+            take_line(piece.substr(0, end));
+        } else {
+            partial_.append(piece.substr(0, end));
+            take_line(partial_);
+            partial_.clear();
+        }
+        piece.remove_prefix(end + 1);
+    }
+}
+
+MdbSqlTable MdbSqlTableReader::finish() {
+    if (!partial_.empty()) {
+        take_line(partial_);
+        partial_.clear();
+    }
+    return std::move(table_);
+}
+
+MdbSqlTable parse_mdb_sql_output(std::string_view text) {
+    MdbSqlTableReader reader(static_cast<std::size_t>(-1), static_cast<std::size_t>(-1));
+    reader.feed(text);
+    return reader.finish();
 }
 
 }  // namespace tebrio

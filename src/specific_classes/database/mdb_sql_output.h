@@ -4,6 +4,10 @@
 // are what lies between two "|", with the white space at both ends removed, so a "|" inside
 // a value gives its row one more cell, and a line feed inside a value ends the row's line.
 
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "platform/value.h"
@@ -12,11 +16,53 @@ namespace tebrio {
 
 struct MdbSqlTable {
     bool has_header = false;  // mdb-sql printed a table at all
+    std::size_t columns = 0;  // the header's number of cells
     Rows rows;                // every value a text
+    // The count of its closing line ("N Rows retrieved", "1 Row retrieved", "No Rows
+    // retrieved"), the last one when there are several; nothing when there is none.
+    std::optional<std::size_t> retrieved;
 };
 
 // `text` must be valid UTF-8.
 MdbSqlTable parse_mdb_sql_output(std::string_view text);
+
+// More output than a championship can have: rows past the limit, or one line longer than
+// any row can be.
+class MdbSqlOutputTooLarge : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The same reading, piece by piece as the output arrives, so that only the rows are kept
+// and never the padded table. Each line is checked for valid UTF-8 as it completes.
+class MdbSqlTableReader {
+  public:
+    explicit MdbSqlTableReader(std::size_t max_rows = 1000000,
+                               std::size_t max_line = 16 * 1024 * 1024)
+        : max_rows_(max_rows), max_line_(max_line) {}
+
+    // Throws MdbSqlOutputTooLarge past the limits.
+    void feed(std::string_view piece);
+    // The table, once all the output has been fed; reading stops at the first line that is
+    // not valid UTF-8.
+    MdbSqlTable finish();
+    bool valid_utf8() const { return valid_utf8_; }
+    // True when every row so far has as many cells as the header.
+    bool rows_in_shape() const { return in_shape_; }
+
+  private:
+    void take_line(std::string_view line);
+
+    const std::size_t max_rows_;
+    const std::size_t max_line_;
+    MdbSqlTable table_;
+    std::string partial_;  // the start of a line whose end has not come yet
+    bool valid_utf8_ = true;
+    bool in_shape_ = true;
+};
+
+// The count in one closing line of mdb-sql, or nothing when `line` is not one.
+std::optional<std::size_t> retrieved_count(std::string_view line);
 
 // `text` without the white space at both its ends: ASCII white space and the other
 // characters that Unicode counts as white space (no-break space, the typographic spaces,

@@ -6,8 +6,20 @@
 #include "specific_classes/database/console_failure.h"
 
 #ifndef _WIN32
-#include "platform/process/child_process.h"
-#include "platform/utf8.h"
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <cstdlib>
+#include <deque>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+#include "platform/process/private_folder.h"
+#include "platform/translate.h"
 #include "specific_classes/database/mdb_sql_output.h"
 #endif
 
@@ -22,42 +34,347 @@ std::string mdb_sql_file_argument(const std::string& dbs_path) {
 
 #ifdef _WIN32
 
-SqlResult query_mdb_sql(const std::string&, const std::string& sql) {
+SqlResult query_mdb_sql(const std::string&, const std::string& sql, const MdbSqlSettings&) {
     return statement_failed(format_both("mdb-sql is not used on Windows"), "", sql);
+}
+
+std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
+                                            const std::vector<TableQuery>& queries,
+                                            const MdbSqlSettings& settings) {
+    std::vector<SqlResult> results;
+    if (!queries.empty()) {
+        results.push_back(query_mdb_sql(dbs_path, queries.front().sql, settings));
+    }
+    return results;
 }
 
 #else
 
-SqlResult query_mdb_sql(const std::string& dbs_path, const std::string& sql) {
-    ProcessOutput output;
-    try {
-        output = run_process({"mdb-sql", mdb_sql_file_argument(dbs_path)}, sql + "\n");
-    } catch (const ProcessStartError& error) {
-        const std::string reason = std::generic_category().message(error.error_number);
-        return statement_failed(
-            {error.what(), format_translated("mdb-sql cannot be started: {}", reason)}, "", sql);
-    } catch (const std::exception& error) {
-        return statement_failed(format_both("mdb-sql could not be run: {}", error.what()), "", sql);
+namespace {
+
+// What mdb-sql says on standard error when it meets pages that contradict each other; it
+// goes on and prints what it could read, so the table alone would look complete.
+constexpr std::array<std::string_view, 3> kDamageWarnings = {"from map doesn't match",
+                                                             "Invalid data location", "beyond EOF"};
+
+// Finds the warnings in standard error as it goes by, also across the pieces it comes in.
+class DamageWatch {
+  public:
+    void see(std::string_view piece) {
+        if (first_.has_value()) {
+            return;
+        }
+        carry_.append(piece);
+        for (const std::string_view warning : kDamageWarnings) {
+            const std::size_t at = carry_.find(warning);
+            if (at != std::string::npos) {
+                first_ = line_around(at);
+                return;
+            }
+        }
+        // What a warning may have begun with; a whole line when it is short, for the message.
+        constexpr std::size_t kKeep = 256;
+        if (carry_.size() > kKeep) {
+            carry_.erase(0, carry_.size() - kKeep);
+        }
     }
-    std::string& detail = output.standard_error;
+    const std::optional<std::string>& first() const { return first_; }
+
+  private:
+    std::string line_around(std::size_t at) const {
+        const std::size_t begin = carry_.rfind('\n', at);
+        const std::size_t from = begin == std::string::npos ? 0 : begin + 1;
+        const std::size_t end = carry_.find('\n', at);
+        std::string line = carry_.substr(from, end == std::string::npos ? end : end - from);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+            line.pop_back();
+        }
+        return line;
+    }
+
+    std::string carry_;
+    std::optional<std::string> first_;
+};
+
+std::string seconds_text(std::chrono::milliseconds limit) {
+    const auto tenths = (limit.count() + 50) / 100;
+    return tenths % 10 == 0 ? std::to_string(tenths / 10)
+                            : std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+SqlFailure failure(const ConsoleAndUser& kind, std::string detail,
+                   SqlFailureCause cause = SqlFailureCause::other) {
+    return SqlFailure{kind.console, std::move(detail), kind.user, cause};
+}
+
+SqlFailure damaged(const ConsoleAndUser& kind, std::string detail) {
+    return failure(kind, std::move(detail), SqlFailureCause::damaged);
+}
+
+// A run that did not end by itself in the normal way, as a failure; nothing when it did.
+std::optional<SqlFailure> abnormal_end(const char* command, ProcessOutput& output,
+                                       const MdbSqlSettings& settings) {
+    if (output.timed_out) {
+        const std::string seconds = seconds_text(settings.silence_limit);
+        return failure(
+            format_both("{} gave no answer for {} seconds and was stopped", command, seconds),
+            std::move(output.standard_error), SqlFailureCause::time_limit);
+    }
     if (!output.exited) {
-        return statement_failed(format_both("mdb-sql was ended by signal {}", output.signal),
-                                std::move(detail), sql);
+        return failure(format_both("{} was ended by signal {}", command, output.signal),
+                       std::move(output.standard_error));
     }
     if (output.exit_status != 0) {
-        return statement_failed(
-            format_both("mdb-sql ended with exit status {}", output.exit_status), std::move(detail),
-            sql);
+        return failure(format_both("{} ended with exit status {}", command, output.exit_status),
+                       std::move(output.standard_error));
     }
-    if (!is_valid_utf8(output.standard_output)) {
-        return statement_failed(format_both("mdb-sql printed text that is not valid UTF-8"),
-                                std::move(detail), sql);
+    return std::nullopt;
+}
+
+// One table's statement and its checks, without a word on the console.
+class TableRun {
+  public:
+    TableRun(const std::string& dbs_path, const TableQuery& query, const MdbSqlSettings& settings,
+             const std::string& home, const std::atomic<bool>* cancel)
+        : dbs_path_(dbs_path), query_(query), settings_(settings), home_(home), cancel_(cancel) {}
+
+    // With `check_count`, the rows are compared with mdb-count's count for the table.
+    SqlResult run(bool check_count) {
+        SqlResult result = read_rows();
+        if (!result.ok() || !check_count) {
+            return result;
+        }
+        if (auto fault = count_fault(retrieved_)) {
+            return std::move(*fault);
+        }
+        return result;
     }
-    MdbSqlTable table = parse_mdb_sql_output(output.standard_output);
-    if (!table.has_header) {
-        return statement_failed(format_both("mdb-sql printed no table"), std::move(detail), sql);
+
+    // mdb-sql's standard error, its end, for our console.
+    const std::string& said() const { return said_; }
+
+  private:
+    ProcessOptions options() const {
+        ProcessOptions options = mdb_tools_options(settings_, home_);
+        options.copy_standard_error_to = -1;
+        options.cancel = cancel_;
+        return options;
     }
-    return std::move(table.rows);
+
+    SqlResult read_rows() {
+        MdbSqlTableReader reader(settings_.max_rows);
+        DamageWatch watch;
+        ProcessOptions options = this->options();
+        options.on_output = [&reader](std::string_view piece) { reader.feed(piece); };
+        options.on_standard_error = [&watch](std::string_view piece) { watch.see(piece); };
+        ProcessOutput output;
+        try {
+            output = run_process({"mdb-sql", mdb_sql_file_argument(dbs_path_)}, query_.sql + "\n",
+                                 options);
+        } catch (const ProcessStartError& error) {
+            const std::string reason = std::generic_category().message(error.error_number);
+            return failure(
+                {error.what(), format_translated("mdb-sql cannot be started: {}", reason)}, "");
+        } catch (const MdbSqlOutputTooLarge&) {
+            return failure(format_both("the table {} holds more than {} rows, more than any "
+                                       "championship has",
+                                       query_.table, settings_.max_rows),
+                           "", SqlFailureCause::too_large);
+        } catch (const std::exception& error) {
+            return failure(format_both("mdb-sql could not be run: {}", error.what()), "");
+        }
+        said_ = output.standard_error;
+        if (auto fault = abnormal_end("mdb-sql", output, settings_)) {
+            return std::move(*fault);
+        }
+        std::string& detail = output.standard_error;
+        if (!reader.valid_utf8()) {
+            return failure(format_both("mdb-sql printed text that is not valid UTF-8"),
+                           std::move(detail));
+        }
+        MdbSqlTable table = reader.finish();
+        if (!table.has_header) {
+            return failure(format_both("mdb-sql printed no table"), std::move(detail));
+        }
+        if (watch.first()) {
+            // mdb-sql's own words, as they stand.
+            return damaged({"mdb-sql: " + *watch.first(), "mdb-sql: " + *watch.first()},
+                           std::move(detail));
+        }
+        // Fewer rows than counted: rows were lost. More: a value holding a line break made
+        // lines that look like rows; a row out of shape shows where, and the rows' own check
+        // names it. More rows all in shape could be made up by a value, and are refused.
+        const bool lost = !table.retrieved || table.rows.size() < *table.retrieved;
+        const bool made_up =
+            !lost && table.rows.size() > *table.retrieved && reader.rows_in_shape();
+        if (lost || made_up) {
+            if (!table.retrieved) {
+                return damaged(format_both("mdb-sql printed {} rows of the table {} and no count",
+                                           table.rows.size(), query_.table),
+                               std::move(detail));
+            }
+            return damaged(format_both("mdb-sql printed {} rows of the table {} and counted {}",
+                                       table.rows.size(), query_.table, *table.retrieved),
+                           std::move(detail));
+        }
+        retrieved_ = *table.retrieved;
+        return std::move(table.rows);
+    }
+
+    // The count of rows that the file records for the table, against mdb-sql's count.
+    std::optional<SqlFailure> count_fault(std::size_t rows) {
+        if (cancel_ != nullptr && cancel_->load()) {
+            return failure({"cancelled", "cancelled"}, "");
+        }
+        ProcessOutput output;
+        try {
+            output = run_process({"mdb-count", mdb_sql_file_argument(dbs_path_), query_.table}, "",
+                                 options());
+        } catch (const std::exception& error) {
+            return failure(format_both("mdb-count could not be run: {}", error.what()), "");
+        }
+        if (!output.standard_error.empty()) {
+            said_ += output.standard_error;
+        }
+        if (auto fault = abnormal_end("mdb-count", output, settings_)) {
+            return fault;
+        }
+        std::string_view text = output.standard_output;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+            text.remove_suffix(1);
+        }
+        std::size_t recorded = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), recorded);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+            return damaged(
+                format_both("mdb-count gave no count of rows for the table {}", query_.table),
+                std::move(output.standard_error));
+        }
+        if (recorded != rows) {
+            return damaged(format_both("the table {} records {} rows, of which {} could be read",
+                                       query_.table, recorded, rows),
+                           std::move(output.standard_error));
+        }
+        return std::nullopt;
+    }
+
+    const std::string& dbs_path_;
+    const TableQuery& query_;
+    const MdbSqlSettings& settings_;
+    const std::string& home_;
+    const std::atomic<bool>* cancel_;
+    std::string said_;
+    std::size_t retrieved_ = 0;  // mdb-sql's own count of the rows
+};
+
+// Something that is there but is no regular file (a FIFO, a device) could block whoever
+// opens it, or be changed by reading it; mdb-sql is never given one.
+std::optional<SqlFailure> not_a_regular_file(const std::string& dbs_path) {
+    struct stat status {};
+    if (::stat(dbs_path.c_str(), &status) != 0 || S_ISREG(status.st_mode) ||
+        S_ISDIR(status.st_mode)) {
+        return std::nullopt;  // missing files and folders: mdb-sql says so itself
+    }
+    return failure(format_both("the database is not a regular file"), "");
+}
+
+void copy_to_console(const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+ProcessOptions mdb_tools_options(const MdbSqlSettings& settings, const std::string& home) {
+    ProcessOptions options;
+    options.silence_limit = settings.silence_limit;
+    // What changes mdbtools' output is fixed here: its character set conversions (MDBICONV,
+    // MDB_JET3_CHARSET), the locale, and its options (MDBOPTS, by leaving it out). The
+    // search path stays, for the commands themselves.
+    std::vector<std::string> environment = {"HOME=" + home, "LC_ALL=C.UTF-8", "LANG=C.UTF-8",
+                                            "MDBICONV=UTF-8", "MDB_JET3_CHARSET=CP1252"};
+    if (const char* path = std::getenv("PATH")) {
+        environment.push_back(std::string("PATH=") + path);
+    }
+    options.environment = std::move(environment);
+    return options;
+}
+
+SqlResult query_mdb_sql(const std::string& dbs_path, const std::string& sql,
+                        const MdbSqlSettings& settings) {
+    const PrivateFolder home;
+    const TableQuery query{"", sql};
+    if (auto fault = not_a_regular_file(dbs_path)) {
+        write_statement_failure(*fault, sql);
+        return std::move(*fault);
+    }
+    TableRun run(dbs_path, query, settings, home.path(), nullptr);
+    SqlResult result = run.run(false);
+    copy_to_console(run.said());
+    if (!result.ok()) {
+        write_statement_failure(result.failure(), sql);
+    }
+    return result;
+}
+
+std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
+                                            const std::vector<TableQuery>& queries,
+                                            const MdbSqlSettings& settings) {
+    std::vector<SqlResult> results;
+    if (queries.empty()) {
+        return results;
+    }
+    if (auto fault = not_a_regular_file(dbs_path)) {
+        write_statement_failure(*fault, queries.front().sql);
+        results.emplace_back(std::move(*fault));
+        return results;
+    }
+    const PrivateFolder home;
+    const std::size_t count = queries.size();
+    // A failure makes every later statement pointless: its own failure would never be told.
+    std::deque<std::atomic<bool> > cancel(count);
+    std::vector<std::optional<SqlResult> > done(count);
+    std::vector<std::unique_ptr<TableRun> > runs;
+    for (std::size_t i = 0; i < count; ++i) {
+        runs.push_back(
+            std::make_unique<TableRun>(dbs_path, queries[i], settings, home.path(), &cancel[i]));
+    }
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            threads.emplace_back([&, i] {
+                SqlResult result = runs[i]->run(true);
+                if (!result.ok()) {
+                    for (std::size_t later = i + 1; later < count; ++later) {
+                        cancel[later].store(true);
+                    }
+                }
+                done[i] = std::move(result);
+            });
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        copy_to_console(runs[i]->said());
+        const bool ok = done[i]->ok();
+        if (!ok) {
+            write_statement_failure(done[i]->failure(), queries[i].sql);
+        }
+        results.push_back(std::move(*done[i]));
+        if (!ok) {
+            break;
+        }
+    }
+    return results;
 }
 
 #endif

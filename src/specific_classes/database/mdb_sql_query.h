@@ -1,22 +1,62 @@
 #pragma once
-// One statement through mdbtools' mdb-sql: the command started from the search path with
-// the database file as its one argument, the statement and a line feed on its standard
-// input, its table read back from its standard output. What it says on standard error
-// reaches our console unchanged and is kept as the failure's detail.
+// Statements through mdbtools' mdb-sql: the command started from the search path with the
+// database file as its one argument, the statement and a line feed on its standard input,
+// its table read back from its standard output as it arrives. What it says on standard
+// error reaches our console and is kept (its end) as the failure's detail.
+//
+// Every mdbtools command runs in the same fixed surroundings, whatever the user's: text as
+// UTF-8, a HOME of its own, and a time limit on silence.
 
+#include <chrono>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "specific_classes/database/sql_result.h"
 
+#ifndef _WIN32
+#include "platform/process/child_process.h"
+#endif
+
 namespace tebrio {
+
+struct MdbSqlSettings {
+    // A command that prints nothing and does not end for this long is stopped.
+    std::chrono::milliseconds silence_limit{30000};
+    // More rows than this in one table is no championship: the reading stops there.
+    std::size_t max_rows = 1000000;
+};
+
+// One table's statement, read with the count of rows that the file records for that table.
+struct TableQuery {
+    std::string table;
+    std::string sql;
+};
 
 // Every value of the rows is a text. Writes both console lines on failure. mdb-sql ends
 // with status 0 also when the file, a table or a column is missing; what marks those
 // failures is that no table at all comes back, while a good SELECT always prints its header.
-SqlResult query_mdb_sql(const std::string& dbs_path, const std::string& sql);
+// A damaged file shows in its warnings on standard error and in a count of rows that
+// differs from the rows printed.
+SqlResult query_mdb_sql(const std::string& dbs_path, const std::string& sql,
+                        const MdbSqlSettings& settings = {});
+
+// All the statements at once, each in its own mdb-sql read by its own thread, and each
+// table's rows checked against the count the file records (mdb-count). The results come
+// back in the order of `queries`, up to and including the first failure; the console sees
+// what it would see if they had run one after another and stopped there.
+std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
+                                            const std::vector<TableQuery>& queries,
+                                            const MdbSqlSettings& settings = {});
 
 // How `dbs_path` is handed to mdb-sql: unchanged, except that a relative path beginning
 // with "-" gets "./" in front so that it is read as a file and never as an option.
 std::string mdb_sql_file_argument(const std::string& dbs_path);
+
+#ifndef _WIN32
+// The options for running any mdbtools command in those surroundings; `home` is the folder
+// given to it as HOME.
+ProcessOptions mdb_tools_options(const MdbSqlSettings& settings, const std::string& home);
+#endif
 
 }  // namespace tebrio

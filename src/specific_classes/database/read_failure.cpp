@@ -114,6 +114,7 @@ std::optional<std::string> file_fault(const fs::path& path) {
 bool says_damaged(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         if (contains(line, "beyond EOF") || contains(line, "Unable to read") ||
+            contains(line, "from map doesn't match") || contains(line, "Invalid data location") ||
             contains(line, "MSysObjects") || contains(line, "not a valid")) {
             return true;
         }
@@ -133,6 +134,16 @@ std::string read_failure_message(const std::string& dbs_path, const std::string&
     };
     if (const auto fault = file_fault(to_path(dbs_path))) {
         return database(*fault);
+    }
+    switch (failure.cause) {
+        case SqlFailureCause::damaged:
+            return database(
+                format_translated("the file is damaged or cut short ({})", failure.shown_kind));
+        case SqlFailureCause::time_limit:
+        case SqlFailureCause::too_large:
+            return database(failure.shown_kind);
+        case SqlFailureCause::other:
+            break;
     }
     const std::vector<std::string> lines = said_lines(failure.detail);
     if (says_damaged(lines)) {

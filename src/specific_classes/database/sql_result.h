@@ -9,10 +9,21 @@
 
 namespace tebrio {
 
+// What the back end could tell about a failure beyond its words.
+enum class SqlFailureCause {
+    other,       // see the kind and the detail
+    damaged,     // the file's pages contradict each other or what the file records
+    time_limit,  // the back end gave no sign of life for too long and was stopped
+    too_large,   // more output than any championship has
+};
+
 struct SqlFailure {
     std::string kind;    // what went wrong, as written after "Error no contemplado: "
     std::string detail;  // what the back end said about it (mdb-sql's standard error), may be empty
     std::string shown_kind;  // the kind in the user's language, for the user's message
+    // What the back end could tell beyond its words; for any cause but `other`, shown_kind
+    // is the reason the user is given.
+    SqlFailureCause cause = SqlFailureCause::other;
 };
 
 class SqlResult {

@@ -45,8 +45,7 @@ std::int64_t whole_number(const Value& value, const std::string& where, const ch
 
 }  // namespace
 
-Rows CollectionLoader::read(const char* table, const char* sql, std::size_t columns) {
-    SqlResult result = dbs_.exec_sql(sql);
+Rows CollectionLoader::checked(const char* table, SqlResult& result, std::size_t columns) {
     if (!result.ok()) {
         throw GenerationError(read_failure_message(dbs_path_, table, result.failure()));
     }
@@ -140,6 +139,10 @@ std::optional<Rows> CollectionLoader::full_year_dates(std::size_t phase_rows) {
     return std::move(dates->rows());
 }
 
+void CollectionLoader::load_phases(Collection& collection, const Rows& rows) {
+    load_events(collection, rows, full_year_dates(rows.size()));
+}
+
 void CollectionLoader::load_events(Collection& collection, const Rows& rows,
                                    const std::optional<Rows>& dates) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -205,12 +208,30 @@ Collection CollectionLoader::load() {
         return collection;
     }
     dbs_.connection(dbs_path_);
-    load_championship(collection, read("championship", statements::kChampionship, 2));
-    load_clubs(collection, read("clubdesc", statements::kClubdesc, 2));
-    load_persons(collection, read("register", statements::kRegister, 7));
-    const Rows phases = read("phase", statements::kPhase, 7);
-    load_events(collection, phases, full_year_dates(phases.size()));
-    load_tokens(collection, read("result", statements::kResult, 7));
+    struct Table {
+        const char* name;
+        const char* sql;
+        std::size_t columns;
+        void (CollectionLoader::*load)(Collection&, const Rows&);
+    };
+    static constexpr Table kTables[] = {
+        {"championship", statements::kChampionship, 2, &CollectionLoader::load_championship},
+        {"clubdesc", statements::kClubdesc, 2, &CollectionLoader::load_clubs},
+        {"register", statements::kRegister, 7, &CollectionLoader::load_persons},
+        {"phase", statements::kPhase, 7, &CollectionLoader::load_phases},
+        {"result", statements::kResult, 7, &CollectionLoader::load_tokens},
+    };
+    std::vector<TableQuery> queries;
+    for (const Table& table : kTables) {
+        queries.push_back({table.name, table.sql});
+    }
+    // Read together; used in their order, so the first table at fault is the one named.
+    std::vector<SqlResult> results = dbs_.exec_tables(queries);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const Table& table = kTables[i];
+        const Rows rows = checked(table.name, results[i], table.columns);
+        (this->*table.load)(collection, rows);
+    }
     return collection;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "specific_classes/database/sql_result.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 
 namespace tebrio {
@@ -30,8 +31,8 @@ class CollectionLoader {
     void check_printable(Collection& collection);
 
   private:
-    Rows read(const char* table, const char* sql, std::size_t columns);
     // The table's rows, checked for their number of values.
+    Rows checked(const char* table, SqlResult& result, std::size_t columns);
     Rows checked(const char* table, Rows rows, std::size_t columns);
     void load_championship(Collection& collection, const Rows& rows);
     void load_clubs(Collection& collection, const Rows& rows);
@@ -39,6 +40,8 @@ class CollectionLoader {
     std::optional<Rows> full_year_dates(std::size_t phase_rows);
     // `dates`, when given, holds each phase row's startdate in place of its seventh value.
     void load_events(Collection& collection, const Rows& rows, const std::optional<Rows>& dates);
+    // The database's phase rows, with their startdates read by the column's type.
+    void load_phases(Collection& collection, const Rows& rows);
     void load_tokens(Collection& collection, const Rows& rows);
 
     // Throws GenerationError(message), or keeps it in left_out_ and returns.

@@ -1,8 +1,13 @@
 #include "specific_classes/referee_tokens/referee_tokens.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <tuple>
 
+#include "platform/path_text.h"
+#include "platform/program_folder.h"
+#include "platform/translate.h"
 #include "specific_classes/config.h"
 #include "specific_classes/generation_error.h"
 #include "specific_classes/referee_tokens/card_sheet.h"
@@ -21,6 +26,29 @@ bool meets_phase(const Event& event, Phase phase) {
             break;
     }
     return true;
+}
+
+// A relative path means the working folder; once that folder is gone there is nothing to
+// resolve it against (the system would take "/" or fail later with a lesser message).
+void check_resolvable(const std::string& path) {
+    if (to_path(path).is_absolute()) {
+        return;
+    }
+    if (!existing_working_folder()) {
+        throw GenerationError(format_translated(
+            "Cannot find \"{}\": the folder it is relative to no longer exists", path));
+    }
+}
+
+// Written over, the championship database would be lost; a link or a second name for it
+// counts the same.
+void check_not_the_database(const std::string& dbs_path, const std::string& report_path) {
+    std::error_code error;
+    if (std::filesystem::equivalent(to_path(dbs_path), to_path(report_path), error) && !error) {
+        throw GenerationError(format_translated(
+            "Cannot write the PDF file \"{}\": it is the championship database itself",
+            report_path));
+    }
 }
 
 }  // namespace
@@ -60,6 +88,9 @@ Collection RefereeTokens::collect(const std::string& dbs_path, int from_event, i
 
 GenerationSummary RefereeTokens::report(const std::string& dbs_path, const std::string& report_path,
                                         int from_event, int to_event, Phase phase) {
+    check_resolvable(dbs_path);
+    check_resolvable(report_path);
+    check_not_the_database(dbs_path, report_path);
     std::vector<std::string> left_out;
     const Collection collection =
         collect(dbs_path, from_event, to_event, phase, skip_bad_rows ? &left_out : nullptr);

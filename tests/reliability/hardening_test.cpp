@@ -1,0 +1,438 @@
+// The batch command where a run could once destroy the database, print a partial
+// championship with exit 0, hang, leave files behind or lose its message: each case ends
+// with a clear message and a non-zero status, or succeeds completely.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "bench/sample_championship.h"
+#include "platform/translate.h"
+#include "reliability/bad_databases.h"
+#include "reliability/batch_support.h"
+#include "support/pdf_words.h"
+#include "support/program_folder.h"
+#include "support/temp_folder.h"
+
+extern char** environ;
+
+namespace tebrio::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using Clock = std::chrono::steady_clock;
+
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+bool process_gone(pid_t pid) {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < deadline) {
+        if (::kill(pid, 0) != 0 && errno == ESRCH) {
+            return true;
+        }
+        // A killed orphan stays a zombie until init reaps it; that counts as gone.
+        std::error_code ignored;
+        const std::string stat = file_bytes("/proc/" + std::to_string(pid) + "/stat");
+        const auto close = stat.rfind(')');
+        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// The start of the message for a damaged file, up to the reason's own words.
+std::string damaged_message_start(const fs::path& database) {
+    const std::string reason = format_translated("the file is damaged or cut short ({})", "");
+    const std::string message =
+        format_translated("Cannot read the database \"{}\": {}", database.string(), reason);
+    return message.substr(0, message.size() - 1);
+}
+
+std::string all_words(const fs::path& pdf) {
+    std::string text;
+    for (const PdfWord& word : read_pdf_words(pdf).words) {
+        text += word.text + " ";
+    }
+    return text;
+}
+
+class Hardening : public testing::Test {
+  protected:
+    // The program's own catalogue, for the messages as the program prints them.
+    static void SetUpTestSuite() {
+        const fs::path start = fs::current_path();
+        fs::current_path(built_program_folder());
+        install_catalogue("gl");
+        fs::current_path(start);
+    }
+
+    void SetUp() override {
+        good_championship().write(database_);
+        fs::create_directory(bin_);
+    }
+
+    // A stand-in for an mdbtools command, first on the search path of the runs below.
+    void stand_in(const std::string& command, const std::string& script) {
+        write_bytes(bin_ / command, "#!/bin/sh\n" + script);
+        fs::permissions(bin_ / command, fs::perms::owner_all);
+    }
+    CommandResult run_with_stand_ins(const std::vector<std::string>& arguments) {
+        return run_batch(arguments, "PATH=" + quoted(bin_) + ":\"$PATH\" exec \"$@\"");
+    }
+    void expect_failed_without_pdf(const CommandResult& run, const std::string& part) {
+        EXPECT_EQ(run.signal, 0) << run.err;
+        EXPECT_EQ(run.exit_status, 1) << run.err;
+        EXPECT_THAT(last_line(run.err), HasSubstr(part)) << run.err;
+        EXPECT_FALSE(fs::exists(output_));
+    }
+
+    TempFolder folder_;
+    const fs::path database_ = folder_ / "meet.mdb";
+    const fs::path output_ = folder_ / "referee_tokens.pdf";
+    const fs::path bin_ = folder_ / "bin";
+    const std::string real_mdb_sql_ = "/usr/bin/mdb-sql";
+};
+
+TEST_F(Hardening, AnOutputThatIsTheDatabaseItselfIsRefused) {
+    const std::string before = file_bytes(database_);
+    fs::create_symlink(database_, folder_ / "link.pdf");
+    fs::create_hard_link(database_, folder_ / "second name.pdf");
+    fs::create_directory(folder_ / "sub");
+    for (const fs::path& output : {database_, folder_ / "link.pdf", folder_ / "second name.pdf",
+                                   folder_ / "sub/../meet.mdb"}) {
+        const CommandResult run = run_batch({database_.string(), output.string()});
+        EXPECT_EQ(run.exit_status, 1) << output;
+        EXPECT_EQ(last_line(run.err),
+                  format_translated("Cannot write the PDF file \"{}\": it is the championship "
+                                    "database itself",
+                                    output.string()));
+        EXPECT_EQ(file_bytes(database_), before) << output;
+    }
+    EXPECT_TRUE(fs::is_symlink(folder_ / "link.pdf"));
+}
+
+TEST_F(Hardening, AnOutputThatExistsAndIsNoRegularFileIsLeftAlone) {
+    const fs::path fifo = folder_ / "fifo.pdf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path socket_path = folder_ / "socket.pdf";
+    const int socket_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socket_path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    std::vector<fs::path> outputs = {fifo, socket_path};
+    // A device node of its own (the null device's numbers), never the system's.
+    const fs::path device = folder_ / "device.pdf";
+    if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+        outputs.push_back(device);
+    }
+    fs::create_symlink(fifo, folder_ / "link to fifo.pdf");
+    outputs.push_back(folder_ / "link to fifo.pdf");
+    for (const fs::path& output : outputs) {
+        const fs::file_type type = fs::status(output).type();
+        const CommandResult run = run_batch({database_.string(), output.string()});
+        EXPECT_EQ(run.exit_status, 1) << output;
+        EXPECT_THAT(last_line(run.err),
+                    HasSubstr(tr("it is not a regular file (a device, a FIFO or a socket)")))
+            << output;
+        EXPECT_EQ(fs::status(output).type(), type) << output;
+    }
+    ::close(socket_fd);
+    for (const std::string& name : names_in(folder_.path())) {
+        EXPECT_EQ(name.rfind(".tebrio-", 0), std::string::npos) << name;
+    }
+}
+
+TEST_F(Hardening, ADanglingSymbolicLinkIsNotReplaced) {
+    const fs::path link = folder_ / "tokens.pdf";
+    fs::create_symlink(folder_ / "printed" / "tokens.pdf", link);
+    const CommandResult run = run_batch({database_.string(), link.string()});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_THAT(last_line(run.err),
+                HasSubstr(tr("it is a symbolic link to a file that does not exist")));
+    ASSERT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), folder_ / "printed" / "tokens.pdf");
+}
+
+TEST_F(Hardening, AFifoAsTheDatabaseIsNeverOpened) {
+    const fs::path fifo = folder_ / "pipe.mdb";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto start = Clock::now();
+    const CommandResult run = run_batch({fifo.string(), output_.string()});
+    expect_failed_without_pdf(
+        run, format_translated("Cannot read the database \"{}\": {}", fifo.string(),
+                               tr("it is not a regular file")));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST_F(Hardening, AnMdbSqlThatNeverAnswersIsStoppedWithItsGroup) {
+    stand_in("mdb-sql", "echo $$ >> \"$(dirname \"$0\")/pids\"\nsleep 1000 &\nwait\n");
+    const auto start = Clock::now();
+    const CommandResult run = run_with_stand_ins({database_.string(), output_.string()});
+    const auto took = Clock::now() - start;
+    expect_failed_without_pdf(
+        run,
+        format_translated("{} gave no answer for {} seconds and was stopped", "mdb-sql", "30"));
+    EXPECT_THAT(last_line(run.err), HasSubstr("\"" + database_.string() + "\""));
+    EXPECT_GE(took, std::chrono::seconds(29));
+    EXPECT_LT(took, std::chrono::seconds(60));
+    const std::string pids = file_bytes(bin_ / "pids");
+    EXPECT_FALSE(pids.empty());
+    for (std::size_t at = 0; at < pids.size();) {
+        const std::size_t end = pids.find('\n', at);
+        const pid_t pid = std::stoi(pids.substr(at, end - at));
+        EXPECT_TRUE(process_gone(pid)) << pid;
+        at = end + 1;
+    }
+}
+
+TEST_F(Hardening, ChildrenLeftHoldingTheOutputDoNotKeepTheRunWaiting) {
+    stand_in("mdb-sql", real_mdb_sql_ + " \"$@\"\nsleep 1000 &\nexit 0\n");
+    const auto start = Clock::now();
+    const CommandResult run = run_with_stand_ins({database_.string(), output_.string()});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(file_bytes(output_).substr(0, 5), "%PDF-");
+}
+
+// mdb-sql as it behaves on damaged files: it prints what it could read, warns or not, and
+// ends with status 0.
+TEST_F(Hardening, RowsLostByMdbSqlEndTheRunAsADamagedFile) {
+    struct Damage {
+        const char* name;
+        std::string script;
+    };
+    const std::string real = real_mdb_sql_ + " \"$@\"";
+    // The statement kept, so that only the result table's output is changed.
+    const std::string result_only = "sql=$(cat)\nprintf '%s\\n' \"$sql\" | " + real +
+                                    " | case \"$sql\" in *'from result'*) sed ";
+    const Damage damages[] = {
+        {"warning on standard error",
+         real + "\necho 'Warning: page 12 from map doesn'\\''t match: Type 1, buf 2' >&2\n"},
+        {"invalid data location", real + "\necho 'Invalid data location (4711)' >&2\n"},
+        {"read beyond EOF", real + "\necho 'offset 8192 is beyond EOF' >&2\n"},
+        // The second result row dropped without a word; the count still says four.
+        {"row dropped silently", result_only + "'/^|F *|50M/d' ;; *) cat ;; esac\n"},
+        // Dropped, and the count made to agree: only the file's own count shows the loss.
+        {"row dropped with its count",
+         result_only +
+             "-e '/^|F *|50M/d' -e 's/^4 Rows retrieved/3 Rows retrieved/' ;; *) cat ;; esac\n"},
+    };
+    for (const Damage& damage : damages) {
+        stand_in("mdb-sql", damage.script);
+        const CommandResult run = run_with_stand_ins({database_.string(), output_.string()});
+        SCOPED_TRACE(damage.name);
+        expect_failed_without_pdf(run, damaged_message_start(database_));
+    }
+}
+
+TEST_F(Hardening, MdbCountDisagreeingWithTheRowsIsADamagedFile) {
+    stand_in("mdb-count", "echo 99\n");
+    const CommandResult run = run_with_stand_ins({database_.string(), output_.string()});
+    expect_failed_without_pdf(run, damaged_message_start(database_));
+    EXPECT_THAT(last_line(run.err),
+                HasSubstr(format_translated("the table {} records {} rows, of which {} could be "
+                                            "read",
+                                            "championship", 99, 1)));
+}
+
+TEST_F(Hardening, TheUsersEnvironmentDoesNotReachMdbSql) {
+    fs::create_directory(folder_ / "home");
+    write_bytes(folder_ / "home" / ".mdbhistory", "select * from nowhere\n");
+    const CommandResult run =
+        run_batch({database_.string(), output_.string()},
+                  "MDBICONV=ASCII MDB_JET3_CHARSET=bogus MDBOPTS=debug_row LC_ALL=C LANG=C HOME=" +
+                      quoted(folder_ / "home") + " exec \"$@\"");
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_THAT(all_words(output_), HasSubstr("Núñez"));
+}
+
+// The run ended by each termination request while it writes a large PDF: the temporary
+// file goes with it, the earlier file stays.
+TEST(TerminationRequest, RemovesTheTemporaryFileAndKeepsTheEarlierOne) {
+    TempFolder folder;
+    const fs::path database = folder / "large.mdb";
+    bench::sample_championship({.results = 20000}).write(database);
+    const fs::path output = folder / "cards" / "referee_tokens.pdf";
+    fs::create_directory(folder / "cards");
+    write_bytes(output, earlier_pdf_bytes());
+    for (const int request : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(request);
+        std::vector<std::string> argv = {batch_program().string(), database.string(),
+                                         output.string()};
+        std::vector<char*> pointers;
+        for (std::string& arg : argv) {
+            pointers.push_back(arg.data());
+        }
+        pointers.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, pointers[0], nullptr, nullptr, pointers.data(), environ), 0);
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        bool writing = false;
+        while (!writing && Clock::now() < deadline) {
+            for (const std::string& name : names_in(folder / "cards")) {
+                std::error_code ignored;
+                writing = writing || (name.rfind(".tebrio-", 0) == 0 &&
+                                      fs::file_size(folder / "cards" / name, ignored) > 0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ::kill(pid, request);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(writing) << "the temporary file never grew";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == request) << status;
+        EXPECT_EQ(names_in(folder / "cards"), std::set<std::string>{"referee_tokens.pdf"});
+        EXPECT_EQ(file_bytes(output), earlier_pdf_bytes());
+    }
+}
+
+TEST_F(Hardening, ATerminationRequestEndsTheRunningMdbSql) {
+    stand_in("mdb-sql", "echo $$ >> \"$(dirname \"$0\")/pids\"\nexec sleep 1000\n");
+    std::vector<std::string> argv = {"sh",
+                                     "-c",
+                                     "PATH=" + quoted(bin_) + ":\"$PATH\" exec \"$@\"",
+                                     "sh",
+                                     batch_program().string(),
+                                     database_.string(),
+                                     output_.string()};
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) {
+        pointers.push_back(arg.data());
+    }
+    pointers.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawnp(&pid, "sh", nullptr, nullptr, pointers.data(), environ), 0);
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+        const std::string pids = fs::exists(bin_ / "pids") ? file_bytes(bin_ / "pids") : "";
+        if (std::count(pids.begin(), pids.end(), '\n') >= 5) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    const std::string pids = file_bytes(bin_ / "pids");
+    ASSERT_FALSE(pids.empty());
+    for (std::size_t at = 0; at < pids.size();) {
+        const std::size_t end = pids.find('\n', at);
+        const pid_t child = std::stoi(pids.substr(at, end - at));
+        EXPECT_TRUE(process_gone(child)) << child;
+        if (!process_gone(child)) {
+            ::kill(child, SIGKILL);
+        }
+        at = end + 1;
+    }
+}
+
+TEST_F(Hardening, StaleTemporaryFilesOfOursAreRemovedAndNothingElse) {
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    const std::string stale = ".tebrio-0123456789ab.tmp";
+    const std::string fresh = ".tebrio-fresh0000000.tmp";
+    const std::string not_ours = ".tebrio-0123456789ab.tmp.keep";
+    const std::string folder_like_ours = ".tebrio-folder000000.tmp";
+    for (const std::string& name : {stale, fresh, not_ours}) {
+        write_bytes(folder_ / name, "half a PDF");
+    }
+    fs::create_directory(folder_ / folder_like_ours);
+    for (const std::string& name : {stale, not_ours, folder_like_ours}) {
+        fs::last_write_time(folder_ / name, old);
+    }
+    const CommandResult run = run_batch({database_.string(), output_.string()});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::set<std::string> names = names_in(folder_.path());
+    EXPECT_FALSE(names.contains(stale));
+    EXPECT_TRUE(names.contains(fresh));
+    EXPECT_TRUE(names.contains(not_ours));
+    EXPECT_TRUE(names.contains(folder_like_ours));
+}
+
+TEST_F(Hardening, OutputNamesUpToTheSystemsLimitAreWritten) {
+    for (const std::size_t length : {241u, 250u, 255u}) {
+        const fs::path output = folder_ / (std::string(length - 4, 'n') + ".pdf");
+        const CommandResult run = run_batch({database_.string(), output.string()});
+        EXPECT_EQ(run.exit_status, 0) << length << run.err;
+        EXPECT_EQ(file_bytes(output).substr(0, 5), "%PDF-") << length;
+    }
+}
+
+TEST_F(Hardening, ARemovedStartFolderFailsClearlyForRelativePaths) {
+    // A name of its own, so that a wrong run writing at the root is seen and tidied away.
+    const std::string name = "tebrio-gone-" + std::to_string(::getpid()) + ".pdf";
+    const fs::path gone = folder_ / "gone";
+    const CommandResult run =
+        run_batch({database_.string(), name}, "mkdir " + quoted(gone) + " && cd " + quoted(gone) +
+                                                  " && rmdir " + quoted(gone) + " && exec \"$@\"");
+    const bool at_root = fs::exists("/" + name);
+    fs::remove("/" + name);
+    EXPECT_FALSE(at_root);
+    EXPECT_EQ(run.exit_status, 1) << run.err;
+    EXPECT_EQ(last_line(run.err),
+              format_translated("Cannot find \"{}\": the folder it is relative to no longer exists",
+                                name));
+
+    // Absolute paths do not need it.
+    const CommandResult absolute = run_batch({database_.string(), output_.string()},
+                                             "mkdir " + quoted(gone) + " && cd " + quoted(gone) +
+                                                 " && rmdir " + quoted(gone) + " && exec \"$@\"");
+    EXPECT_EQ(absolute.exit_status, 0) << absolute.err;
+}
+
+// Standard error a pipe whose reader has gone, as with `tebrio-batch … 2>&1 | head` once
+// head has ended: the run must not die of SIGPIPE but end with its own failure status.
+TEST_F(Hardening, AClosedPipeForTheMessageIsAFailureNotASignal) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);
+    std::vector<std::string> argv = {batch_program().string(), (folder_ / "none.mdb").string(),
+                                     output_.string()};
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) {
+        pointers.push_back(arg.data());
+    }
+    pointers.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    ASSERT_EQ(error, 0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace
+}  // namespace tebrio::test
