@@ -154,11 +154,17 @@ TEST(RunProcess, ASilentChildIsStoppedAtTheLimitWithEverythingItStarted) {
     EXPECT_TRUE(output.timed_out);
     EXPECT_FALSE(output.succeeded());
     const pid_t sleeper = std::stoi(test::read_file(pid_file));
-    EXPECT_NE(::kill(sleeper, 0) == 0 &&
-                  test::read_file("/proc/" + std::to_string(sleeper) + "/stat").find(") Z") ==
-                      std::string::npos,
-              true)
-        << "the child's own child still runs";
+    // SIGKILL takes effect soon, not at once; an orphan left a zombie counts as ended.
+    const auto gone = [sleeper] {
+        return ::kill(sleeper, 0) != 0 ||
+               test::read_file("/proc/" + std::to_string(sleeper) + "/stat").find(") Z") !=
+                   std::string::npos;
+    };
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!gone() && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone()) << "the child's own child still runs";
 }
 
 TEST(RunProcess, OutputNowAndThenKeepsAChildGoingPastTheLimit) {

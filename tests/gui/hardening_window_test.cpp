@@ -61,18 +61,21 @@ class RefusedInTheWindow : public testing::Test {
     void TearDown() override { end_started_app(); }
     View& view() { return *app().presenter->view; }
 
-    // Generates from `database` into `output`; the error box's message.
+    // Generates from `database` into `output`, which exists (its replacing agreed to); the
+    // error box's message.
     std::string failed_generation(const fs::path& database, const fs::path& output) {
         MessageSeen error;
         wxTEST_DIALOG(click(view().btn_generate), AnswerFile(database.string()),
-                      AnswerFile(output.string()), AnswerMessage(wxID_OK, &error));
+                      AnswerFile(output.string()), AnswerMessage(wxID_YES),
+                      AnswerMessage(wxID_OK, &error));
         EXPECT_EQ(error.caption, tr("error"));
         return error.message;
     }
     void expect_a_good_generation_next() {
         MessageSeen success;
         wxTEST_DIALOG(click(view().btn_generate), AnswerFile(database_.string()),
-                      AnswerFile(output_.string()), AnswerMessage(wxID_OK, &success));
+                      AnswerFile(output_.string()), AnswerMessage(wxID_YES),
+                      AnswerMessage(wxID_OK, &success));
         EXPECT_EQ(success.message, tr("The operation was successful!"));
         EXPECT_EQ(contents(output_).rfind("%PDF", 0), 0u);
     }
