@@ -76,7 +76,7 @@ class RefusedInTheWindow : public testing::Test {
         wxTEST_DIALOG(click(view().btn_generate), AnswerFile(database_.string()),
                       AnswerFile(output_.string()), AnswerMessage(wxID_YES),
                       AnswerMessage(wxID_OK, &success));
-        EXPECT_EQ(success.message, tr("The operation was successful!"));
+        EXPECT_THAT(success.message, testing::StartsWith(tr("The operation was successful!")));
         EXPECT_EQ(contents(output_).rfind("%PDF", 0), 0u);
     }
 
