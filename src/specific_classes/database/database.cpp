@@ -98,14 +98,14 @@ std::optional<SqlResult> Database::full_year_dates(const std::string& table,
     if (platform == Platform::win || path == nullptr) {
         return std::nullopt;
     }
-    std::variant<std::string, SqlFailure> type = mdb_column_type(*path, table, column);
+    std::variant<std::string, SqlFailure> type = mdb_column_type(*path, table, column, mdb_sql);
     if (auto* const failure = std::get_if<SqlFailure>(&type)) {
         return SqlResult(std::move(*failure));
     }
     if (std::get<std::string>(type) != "DateTime") {
         return std::nullopt;
     }
-    return mdb_export_dates(*path, table, column);
+    return mdb_export_dates(*path, table, column, mdb_sql);
 }
 
 void Database::close() {

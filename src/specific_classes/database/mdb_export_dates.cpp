@@ -11,10 +11,24 @@
 
 #ifndef _WIN32
 #include "platform/process/child_process.h"
+#include "platform/process/private_folder.h"
 #include "platform/utf8.h"
 #endif
 
 namespace tebrio {
+namespace {
+
+ProcessOptions mdb_export_options(const MdbSqlSettings& settings, const std::string& home) {
+#ifdef _WIN32
+    (void)settings;
+    (void)home;
+    return {};
+#else
+    return mdb_tools_options(settings, home);
+#endif
+}
+
+}  // namespace
 
 std::variant<Rows, std::monostate> parse_mdb_export_output(std::string_view text) {
     Rows rows;
@@ -95,8 +109,9 @@ bool same_name(std::string_view a, std::string_view b) {
 
 std::variant<std::string, SqlFailure> mdb_column_type(const std::string& dbs_path,
                                                       const std::string& table,
-                                                      const std::string& column) {
-    SqlResult described = query_mdb_sql(dbs_path, "DESCRIBE TABLE " + table);
+                                                      const std::string& column,
+                                                      const MdbSqlSettings& settings) {
+    SqlResult described = query_mdb_sql(dbs_path, "DESCRIBE TABLE " + table, settings);
     if (!described.ok()) {
         return described.failure();
     }
@@ -109,14 +124,16 @@ std::variant<std::string, SqlFailure> mdb_column_type(const std::string& dbs_pat
 }
 
 SqlResult mdb_export_dates(const std::string& dbs_path, const std::string& table,
-                           const std::string& column) {
+                           const std::string& column, const MdbSqlSettings& settings) {
     // The console's second line names the command, as it names a statement.
     const std::string command = "mdb-export " + dbs_path + " " + table;
+    // The same fixed surroundings as mdb-sql: no charset of the user's, no ~/.mdbhistory.
+    const PrivateFolder home;
     ProcessOutput output;
     try {
         output = run_process({"mdb-export", "-D", "%d/%m/%Y", "-T", "%d/%m/%Y", "--",
                               mdb_sql_file_argument(dbs_path), table},
-                             "");
+                             "", mdb_export_options(settings, home.path()));
     } catch (const ProcessStartError& error) {
         const std::string reason = std::generic_category().message(error.error_number);
         return statement_failed(

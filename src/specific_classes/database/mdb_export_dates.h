@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "platform/value.h"
+#include "specific_classes/database/mdb_sql_query.h"
 #include "specific_classes/database/sql_result.h"
 
 namespace tebrio {
@@ -18,12 +19,13 @@ namespace tebrio {
 // empty when the table has no such column.
 std::variant<std::string, SqlFailure> mdb_column_type(const std::string& dbs_path,
                                                       const std::string& table,
-                                                      const std::string& column);
+                                                      const std::string& column,
+                                                      const MdbSqlSettings& settings = {});
 
 // `column` of every row of `table`, in the table's order, a date as DD/MM/YYYY: one row of one
 // value each, a null as a null value. Writes both console lines on failure.
 SqlResult mdb_export_dates(const std::string& dbs_path, const std::string& table,
-                           const std::string& column);
+                           const std::string& column, const MdbSqlSettings& settings = {});
 
 // The rows of the CSV that mdb-export prints, its header line first: values between commas,
 // a quoted value taken whole (commas and line feeds inside it, "" for one quote), an empty

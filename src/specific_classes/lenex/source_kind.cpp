@@ -1,6 +1,8 @@
 #include "specific_classes/lenex/source_kind.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "platform/path_text.h"
 
@@ -25,6 +27,12 @@ SourceKind source_kind_of(std::string_view first_bytes) {
 }
 
 SourceKind source_kind(const std::string& path) {
+    // Opening a FIFO would wait for a writer for good; whatever is not a regular file goes to
+    // the database's own checks, which refuse it with their message.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(to_path(path), error)) {
+        return SourceKind::database;
+    }
     std::ifstream file(to_path(path), std::ios::binary);
     char bytes[64];
     file.read(bytes, sizeof bytes);
