@@ -129,8 +129,9 @@ std::string batch_usage() {
     return tr(
         "Usage: tebrio-batch [OPTION...] [--] DATABASE OUTPUT.pdf\n"
         "\n"
-        "Writes the referee's tokens of the championship database DATABASE (.mdb) into\n"
-        "OUTPUT.pdf, four cards on every A4 sheet: the generation of the window's button.\n"
+        "Writes the referee's tokens of the championship database DATABASE (.mdb, or a\n"
+        "Lenex start list .lef or .lxf) into OUTPUT.pdf, four cards on every A4 sheet:\n"
+        "the generation of the window's button.\n"
         "\n"
         "Options:\n"
         "  --from N         the first event to print, 0 to 999 (default 0)\n"

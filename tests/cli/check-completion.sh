@@ -15,7 +15,7 @@ loader=/usr/share/bash-completion/bash_completion
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-touch meet.mdb MEET2.MDB entries.lxf notes.txt cards.pdf ./-odd.mdb
+touch meet.mdb MEET2.MDB entries.lxf start.lef notes.txt cards.pdf ./-odd.mdb
 mkdir folder
 
 # Only DATA_DIR may provide the completion: no user folder, no system folder.
@@ -73,7 +73,7 @@ expect 'tebrio-batch --sort ' '0 1'
 expect 'tebrio-batch --from ' ''
 # The first path is the championship, the second the PDF; options and their values in
 # between are not paths.
-expect 'tebrio-batch ' '-odd.mdb MEET2.MDB folder meet.mdb'
+expect 'tebrio-batch ' '-odd.mdb MEET2.MDB entries.lxf folder meet.mdb start.lef'
 expect 'tebrio-batch m' 'meet.mdb'
 expect 'tebrio-batch meet.mdb ' 'cards.pdf folder'
 expect 'tebrio-batch --from 3 --skip-bad-rows meet.mdb ' 'cards.pdf folder'
