@@ -18,9 +18,12 @@ for target in mdb_sql_output_fuzz rows_to_cards_fuzz lenex_reader_fuzz; do
   ASAN_OPTIONS=detect_leaks=0 "$build/bin/$target" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$scratch/" "$scratch/$target" "tests/fuzz/corpus/${target%_fuzz}" 2>&1 |
     grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss|==[0-9]+==ERROR|SUMMARY)' || true
-  if ls "$scratch"/crash-* "$scratch"/leak-* "$scratch"/timeout-* > /dev/null 2>&1; then
+  # Any one artifact is a fault, whichever kinds are missing.
+  found=$(find "$scratch" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
+    -o -name 'oom-*' \))
+  if [ -n "$found" ]; then
     echo "fuzz: $target found a fault; the input is:" >&2
-    for f in "$scratch"/crash-* "$scratch"/leak-* "$scratch"/timeout-*; do [ -f "$f" ] && xxd "$f" | head -20 >&2; done
+    for f in $found; do xxd "$f" | head -20 >&2; done
     exit 1
   fi
 done
