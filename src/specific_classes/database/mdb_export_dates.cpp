@@ -16,19 +16,6 @@
 #endif
 
 namespace tebrio {
-namespace {
-
-ProcessOptions mdb_export_options(const MdbSqlSettings& settings, const std::string& home) {
-#ifdef _WIN32
-    (void)settings;
-    (void)home;
-    return {};
-#else
-    return mdb_tools_options(settings, home);
-#endif
-}
-
-}  // namespace
 
 std::variant<Rows, std::monostate> parse_mdb_export_output(std::string_view text) {
     Rows rows;
@@ -84,11 +71,12 @@ std::variant<Rows, std::monostate> parse_mdb_export_output(std::string_view text
 #ifdef _WIN32
 
 std::variant<std::string, SqlFailure> mdb_column_type(const std::string&, const std::string&,
-                                                      const std::string&) {
+                                                      const std::string&, const MdbSqlSettings&) {
     return std::string();
 }
 
-SqlResult mdb_export_dates(const std::string&, const std::string& table, const std::string&) {
+SqlResult mdb_export_dates(const std::string&, const std::string& table, const std::string&,
+                           const MdbSqlSettings&) {
     return statement_failed(format_both("mdb-export is not used on Windows"), "",
                             "mdb-export " + table);
 }
@@ -96,6 +84,10 @@ SqlResult mdb_export_dates(const std::string&, const std::string& table, const s
 #else
 
 namespace {
+
+ProcessOptions mdb_export_options(const MdbSqlSettings& settings, const std::string& home) {
+    return mdb_tools_options(settings, home);
+}
 
 // Access names are not case-sensitive.
 bool same_name(std::string_view a, std::string_view b) {
