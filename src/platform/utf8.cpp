@@ -5,40 +5,16 @@
 namespace tebrio {
 
 bool is_valid_utf8(std::string_view bytes) {
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    while (i < n) {
-        const auto lead = static_cast<std::uint8_t>(bytes[i]);
-        if (lead < 0x80) {
-            ++i;
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<std::uint8_t>(bytes[i]) < 0x80) {
+            ++i;  // most of what is checked is ASCII
             continue;
         }
-        std::size_t extra = 0;
-        std::uint32_t min = 0;
-        std::uint32_t code = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1, min = 0x80, code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2, min = 0x800, code = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3, min = 0x10000, code = lead & 0x07;
-        } else {
+        const Utf8Character c = utf8_character_at(bytes, i);
+        if (!c.well_formed) {
             return false;
         }
-        if (n - i <= extra) {
-            return false;
-        }
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<std::uint8_t>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
-        }
-        i += extra + 1;
+        i += c.length;
     }
     return true;
 }
@@ -74,14 +50,9 @@ std::u32string utf8_decode(std::string_view text) {
     std::u32string decoded;
     decoded.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        const std::size_t extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-        char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (std::size_t k = 1; k <= extra && i + k < text.size(); ++k) {
-            code = (code << 6) | (static_cast<std::uint8_t>(text[i + k]) & 0x3F);
-        }
-        decoded.push_back(code);
-        i += extra + 1;
+        const Utf8Character c = utf8_character_at(text, i);
+        decoded.push_back(c.code);
+        i += c.length;
     }
     return decoded;
 }
@@ -107,6 +78,20 @@ std::string utf8_encode(std::u32string_view code_points) {
         }
     }
     return encoded;
+}
+
+std::u16string utf16_encode(std::u32string_view code_points) {
+    std::u16string units;
+    units.reserve(code_points.size());
+    for (const char32_t c : code_points) {
+        if (c >= 0x10000) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return units;
 }
 
 }  // namespace tebrio

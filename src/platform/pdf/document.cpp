@@ -34,11 +34,6 @@ bool Document::has_face(const std::string& name) const {
     return face_ids_.contains(name);
 }
 
-// Cell texts are set in the first face registered.
-FaceId Document::cell_face() const {
-    return 0;
-}
-
 std::size_t Document::ContentHash::operator()(const TablePtr& table) const {
     std::size_t seed = table->rows.size();
     const std::hash<std::string_view> text_hash;
@@ -77,13 +72,13 @@ TablePtr Document::intern(TablePtr table) {
 
 FaceId Document::face_of(char32_t c) const {
     if (c < 0x80) {
-        return cell_face();
+        return kCellFace;
     }
     const auto known = face_of_.find(c);
     if (known != face_of_.end()) {
         return known->second;
     }
-    const FaceId face = faces_[cell_face()]->lacks(c) ? fallback_for(c) : cell_face();
+    const FaceId face = faces_[kCellFace]->lacks(c) ? fallback_for(c) : kCellFace;
     face_of_.emplace(c, face);
     return face;
 }
@@ -100,7 +95,7 @@ FaceId Document::fallback_for(char32_t c) const {
     }
     const std::optional<FontLocation> found = fonts_->covering(c);
     if (!found) {
-        return cell_face();
+        return kCellFace;
     }
     const std::string name = "fallback " + found->path + "#" + std::to_string(found->index);
     auto known = face_ids_.find(name);
@@ -110,13 +105,13 @@ FaceId Document::fallback_for(char32_t c) const {
             font = std::make_shared<FontFile>(found->path, found->index);
         } catch (const Error&) {
             // A face that the system lists but we cannot read: the empty box it is, then.
-            return cell_face();
+            return kCellFace;
         }
         known = face_ids_.emplace(name, static_cast<FaceId>(faces_.size())).first;
         faces_.push_back(std::move(font));
         fallbacks_.push_back(known->second);
     }
-    return faces_[known->second]->lacks(c) ? cell_face() : known->second;
+    return faces_[known->second]->lacks(c) ? kCellFace : known->second;
 }
 
 bool Document::split(std::string_view text, std::vector<TextRun>& runs) const {
@@ -126,7 +121,7 @@ bool Document::split(std::string_view text, std::vector<TextRun>& runs) const {
     }
     bool other_face = false;
     for (const char32_t c : utf8_decode(text)) {
-        other_face = other_face || face_of(c) != cell_face();
+        other_face = other_face || face_of(c) != kCellFace;
     }
     if (!other_face && !has_right_to_left(text)) {
         return false;
@@ -141,7 +136,7 @@ bool Document::split(std::string_view text, std::vector<TextRun>& runs) const {
 double Document::advance(std::string_view text) const {
     std::vector<TextRun> runs;
     if (!split(text, runs)) {
-        return faces_[cell_face()]->advance(text);
+        return faces_[kCellFace]->advance(text);
     }
     double width = 0;
     for (const TextRun& run : runs) {
@@ -183,7 +178,7 @@ LayoutContext Document::layout_context() const {
     }
     return {
         geometry_, [this](std::string_view text, double size) { return advance(text) * size; },
-        cell_face(),
+        kCellFace,
         [this](std::string_view text, std::vector<TextRun>& runs) { return split(text, runs); }};
 }
 

@@ -84,7 +84,8 @@ class Document {
     };
 
     TablePtr intern(TablePtr table);
-    FaceId cell_face() const;
+    // Cell texts are set in the first face registered; the others are fallbacks.
+    static constexpr FaceId kCellFace = 0;
     // The face of a character beyond ASCII, found when first met.
     FaceId face_of(char32_t c) const;
     FaceId fallback_for(char32_t c) const;

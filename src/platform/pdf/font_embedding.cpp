@@ -7,6 +7,7 @@
 #include "platform/pdf/hash_mix.h"
 #include "platform/pdf/number_text.h"
 #include "platform/pdf/object_writer.h"
+#include "platform/utf8.h"
 
 namespace tebrio::pdf {
 namespace {
@@ -20,12 +21,8 @@ void append_hex4(std::string& out, unsigned value) {
 
 // The character as UTF-16BE in hex digits.
 void append_utf16(std::string& out, char32_t c) {
-    if (c >= 0x10000) {
-        const char32_t v = c - 0x10000;
-        append_hex4(out, 0xD800 + static_cast<unsigned>(v >> 10));
-        append_hex4(out, 0xDC00 + static_cast<unsigned>(v & 0x3FF));
-    } else {
-        append_hex4(out, static_cast<unsigned>(c));
+    for (const char16_t unit : utf16_encode(std::u32string_view(&c, 1))) {
+        append_hex4(out, unit);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/path_text.h"
 #include "platform/pdf/error.h"
 #include "platform/translate.h"
+#include "platform/utf8.h"
 
 namespace tebrio::pdf {
 
@@ -100,39 +101,10 @@ std::string name_of(hb_face_t* face) {
 // Text that is not valid UTF-8 still prints: each stray byte becomes U+FFFD.
 template <typename Each>
 void for_each_code_point(std::string_view text, Each&& each) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char lead = byte(i);
-        if (lead < 0x80) {
-            each(char32_t{lead});
-            ++i;
-            continue;
-        }
-        const int extra = lead >= 0xF0 && lead <= 0xF4  ? 3
-                          : lead >= 0xE0 && lead < 0xF0 ? 2
-                          : lead >= 0xC2 && lead < 0xE0 ? 1
-                                                        : 0;
-        char32_t code = extra == 3 ? lead & 0x07 : extra == 2 ? lead & 0x0F : lead & 0x1F;
-        bool valid = extra > 0 && i + extra < text.size();
-        for (int k = 1; valid && k <= extra; ++k) {
-            if ((byte(i + k) & 0xC0) != 0x80) {
-                valid = false;
-            } else {
-                code = (code << 6) | (byte(i + k) & 0x3F);
-            }
-        }
-        const char32_t least = extra == 3 ? 0x10000 : extra == 2 ? 0x800 : 0x80;
-        if (valid && (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
-            valid = false;
-        }
-        if (valid) {
-            each(code);
-            i += extra + 1;
-        } else {
-            each(char32_t{0xFFFD});
-            ++i;
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Character c = utf8_character_at(text, i);
+        each(c.code);
+        i += c.length;
     }
 }
 

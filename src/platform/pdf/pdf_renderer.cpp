@@ -10,6 +10,7 @@
 #include "platform/pdf/hash_mix.h"
 #include "platform/pdf/number_text.h"
 #include "platform/pdf/png_image.h"
+#include "platform/utf8.h"
 
 namespace tebrio::pdf {
 namespace {
@@ -33,32 +34,10 @@ void append_text_string(std::string& out, const std::string& text) {
         append_literal(out, text);
         return;
     }
-    std::u32string characters;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-        char32_t c = extra == 3   ? lead & 0x07
-                     : extra == 2 ? lead & 0x0F
-                     : extra      ? lead & 0x1F
-                                  : lead;
-        for (int k = 1; k <= extra && i + k < text.size(); ++k) {
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        }
-        characters += c;
-        i += extra + 1;
-    }
     std::string utf16 = "\xFE\xFF";
-    const auto unit = [&](unsigned u) {
-        utf16 += static_cast<char>(u >> 8);
-        utf16 += static_cast<char>(u & 0xFF);
-    };
-    for (const char32_t c : characters) {
-        if (c >= 0x10000) {
-            unit(0xD800 + ((c - 0x10000) >> 10));
-            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            unit(static_cast<unsigned>(c));
-        }
+    for (const char16_t unit : utf16_encode(utf8_decode(text))) {
+        utf16 += static_cast<char>(unit >> 8);
+        utf16 += static_cast<char>(unit & 0xFF);
     }
     append_literal(out, utf16);
 }

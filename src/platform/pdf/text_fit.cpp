@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/pdf/combining.h"
+#include "platform/utf8.h"
 
 namespace tebrio::pdf {
 namespace {
@@ -17,16 +18,11 @@ std::vector<std::size_t> cut_points(std::string_view text) {
     std::vector<std::size_t> points;
     std::size_t at = 0;
     while (at < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t i = 1; i < length && at + i < text.size(); ++i) {
-            c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-        }
-        if (at > 0 && !is_combining(c)) {
+        const Utf8Character c = utf8_character_at(text, at);
+        if (at > 0 && !is_combining(c.code)) {
             points.push_back(at);
         }
-        at += length;
+        at += c.length;
     }
     return points;
 }

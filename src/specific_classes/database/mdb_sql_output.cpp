@@ -18,32 +18,12 @@ bool is_continuation(char c) {
     return (static_cast<std::uint8_t>(c) & 0xC0) == 0x80;
 }
 
-char32_t decode(std::string_view character) {
-    const auto lead = static_cast<std::uint8_t>(character[0]);
-    if (character.size() == 1) {
-        return lead;
-    }
-    char32_t code = lead & (0x7F >> character.size());
-    for (std::size_t i = 1; i < character.size(); ++i) {
-        code = (code << 6) | (static_cast<std::uint8_t>(character[i]) & 0x3F);
-    }
-    return code;
-}
-
-std::size_t first_character_length(std::string_view text) {
-    std::size_t length = 1;
-    while (length < text.size() && is_continuation(text[length])) {
-        ++length;
-    }
-    return length;
-}
-
-std::size_t last_character_start(std::string_view text) {
-    std::size_t start = text.size() - 1;
-    while (start > 0 && is_continuation(text[start])) {
-        --start;
-    }
-    return start;
+// White space at either end, read as the characters it is made of; a malformed byte is
+// no white space, so trimming never cuts into it.
+bool starts_with_white_space(std::string_view text, std::size_t at, std::size_t& length) {
+    const Utf8Character c = utf8_character_at(text, at);
+    length = c.length;
+    return is_white_space(c.code) && c.well_formed;
 }
 
 Row cells_of(std::string_view line) {
@@ -63,16 +43,16 @@ Row cells_of(std::string_view line) {
 }  // namespace
 
 std::string_view trim_white_space(std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t length = first_character_length(text);
-        if (!is_white_space(decode(text.substr(0, length)))) {
-            break;
-        }
+    std::size_t length = 0;
+    while (!text.empty() && starts_with_white_space(text, 0, length)) {
         text.remove_prefix(length);
     }
     while (!text.empty()) {
-        const std::size_t start = last_character_start(text);
-        if (!is_white_space(decode(text.substr(start)))) {
+        std::size_t start = text.size() - 1;
+        while (start > 0 && is_continuation(text[start])) {
+            --start;
+        }
+        if (!starts_with_white_space(text, start, length) || start + length != text.size()) {
             break;
         }
         text.remove_suffix(text.size() - start);
