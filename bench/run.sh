@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures a generation on made-up championships of 5,000, 10,000 and 20,000 results:
+# Measures a generation on made-up championships of 5,000, 10,000, 20,000 and 100,000 results:
 # wall time (hyperfine), peak memory (GNU time), PDF size, the stages inside the program
 # (Google Benchmark), and the floor — the five mdb-sql runs alone on the same file.
 #
@@ -13,7 +13,8 @@ bin=$build/bin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for results in 5000 10000 20000; do
+sizes=(5000 10000 20000 100000)
+for results in "${sizes[@]}"; do
   swimmers=$(( results * 3 / 20 ))
   "$bin/make-championship" "$work/c$results.mdb" --results "$results" --swimmers "$swimmers"
 done
@@ -23,17 +24,18 @@ echo "== wall time, 20,000 results (hyperfine)"
 hyperfine --warmup 1 --runs 5 --export-json "$work/times.json" \
   -n floor "bench/five_statements.sh $db" \
   -n by-lane "$bin/tebrio-batch $db $work/lane.pdf --to 999 --sort 0" \
-  -n by-event "$bin/tebrio-batch $db $work/event.pdf --to 999 --sort 1"
+  -n by-event "$bin/tebrio-batch $db $work/event.pdf --to 999 --sort 1" \
+  -n empty "$bin/tebrio-batch $db $work/empty.pdf --from 999 --to 999"
 python3 - "$work/times.json" <<'PY'
 import json, sys
 runs = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
 floor = runs["floor"]
-for name in ("by-lane", "by-event"):
+for name in ("by-lane", "by-event", "empty"):
     print(f"{name}: {runs[name]:.3f} s = {runs[name] / floor:.1f} x the floor ({floor:.3f} s)")
 PY
 
 echo "== peak memory, time and PDF size by championship size"
-for results in 5000 10000 20000; do
+for results in "${sizes[@]}"; do
   for sort in 0 1; do
     pdf=$work/out-$results-$sort.pdf
     /usr/bin/time -f '%M %e' -o "$work/rss" "$bin/tebrio-batch" "$work/c$results.mdb" "$pdf" --to 999 --sort "$sort"
