@@ -30,6 +30,7 @@
 #include "platform/translate.h"
 #include "reliability/bad_databases.h"
 #include "reliability/batch_support.h"
+#include "specific_classes/database/statements.h"
 #include "support/pdf_words.h"
 #include "support/program_folder.h"
 #include "support/temp_folder.h"
@@ -41,6 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using Clock = std::chrono::steady_clock;
 
 std::string quoted(const fs::path& path) {
@@ -218,6 +220,119 @@ TEST_F(Hardening, ChildrenLeftHoldingTheOutputDoNotKeepTheRunWaiting) {
     ASSERT_EQ(run.exit_status, 0) << run.err;
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(file_bytes(output_).substr(0, 5), "%PDF-");
+}
+
+// The phase's dates (the column's type through DESCRIBE TABLE, then mdb-export for a
+// Date/Time column) are looked up while the five statements run, yet what that lookup says
+// is told where the phase is read: after every statement, and only when the tables before
+// it were read without a fault. A run that ends earlier says nothing of it, and does not
+// wait for it.
+TEST_F(Hardening, TheDateLookupIsToldOnlyWhereThePhaseIsRead) {
+    const std::string real = "printf '%s\\n' \"$sql\" | " + real_mdb_sql_ + " \"$@\"\n";
+    const std::string describe_refused =
+        "sql=$(cat)\ncase \"$sql\" in DESCRIBE*) echo 'describe refused' >&2; exit 3 ;; esac\n" +
+        real;
+    struct Case {
+        const char* name;
+        std::string mdb_sql;
+        std::string mdb_export;  // a stand-in, when not empty
+        bool datetime;           // the startdate is a Date/Time column
+        bool unknown_club;       // a register row refers to no club
+        std::string out;         // the console lines on standard output
+        std::string said;        // the lookup's standard error, just before the message
+        std::vector<std::string> message_parts;
+    };
+    const Case cases[] = {
+        {"the type lookup fails",
+         describe_refused,
+         "",
+         false,
+         false,
+         "Error no contemplado:  mdb-sql ended with exit status 3\n"
+         "Erro ao executar:  DESCRIBE TABLE phase\n",
+         "describe refused\n",
+         {format_translated("Cannot read the table {} of \"{}\": {}", "phase", database_.string(),
+                            format_translated("{} ended with exit status {}", "mdb-sql", 3) +
+                                " (mdb-sql: describe refused)")}},
+        {"a register row fails first",
+         describe_refused,
+         "",
+         false,
+         true,
+         "",
+         "",
+         {"register", "o club \"ORE\" non está en clubdesc"}},
+        {"a statement before phase fails while the lookup hangs",
+         "sql=$(cat)\ncase \"$sql\" in DESCRIBE*) exec sleep 1000 ;;\n"
+         "*'from register'*) echo 'register refused' >&2; exit 4 ;; esac\n" +
+             real,
+         "",
+         false,
+         false,
+         std::string("Error no contemplado:  mdb-sql ended with exit status 4\n") +
+             "Erro ao executar:  " + statements::kRegister + "\n",
+         "",
+         {"register", "register refused"}},
+        {"mdb-export fails",
+         real_mdb_sql_ + " \"$@\"\n",
+         "echo 'export refused' >&2\nexit 5\n",
+         true,
+         false,
+         "Error no contemplado:  mdb-export ended with exit status 5\n"
+         "Erro ao executar:  mdb-export " +
+             database_.string() + " phase\n",
+         "export refused\n",
+         {"phase", format_translated("mdb-export ended with exit status {}", 5), "export refused"}},
+        {"a register row fails before mdb-export",
+         real_mdb_sql_ + " \"$@\"\n",
+         "echo 'export refused' >&2\nexit 5\n",
+         true,
+         true,
+         "",
+         "",
+         {"register", "o club \"ORE\" non está en clubdesc"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::ChampionshipDb db = c.datetime ? fixture::ChampionshipDb() : good_championship();
+        if (c.datetime) {
+            db.schema("phase").set_type("startdate", fixture::ColumnType::datetime());
+            db.championship("C", "V")
+                .club("LUG", "L")
+                .registration(1, "111", "Núñez", "María José", "F", "LUG", 2008)
+                .phase("F", "100L", "ABS", 1, 1, 1, fixture::Date{2017, 3, 4})
+                .result("F", "100L", "ABS", 1, 1, 1, 4);
+        }
+        if (c.unknown_club) {
+            db.registration(4, "444", "Pazos", "Brais", "M", "ORE", 2006);
+        }
+        db.write(database_);
+        stand_in("mdb-sql", c.mdb_sql);
+        std::error_code ignored;
+        fs::remove(bin_ / "mdb-export", ignored);
+        if (!c.mdb_export.empty()) {
+            stand_in("mdb-export", c.mdb_export);
+        }
+        const auto start = Clock::now();
+        const CommandResult run = run_with_stand_ins({database_.string(), output_.string()});
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
+        EXPECT_EQ(run.exit_status, 1) << run.err;
+        EXPECT_FALSE(fs::exists(output_));
+        EXPECT_EQ(run.out, c.out);
+        for (const std::string& part : c.message_parts) {
+            EXPECT_THAT(last_line(run.err), HasSubstr(part)) << run.err;
+        }
+        for (const char* lookup_words : {"describe refused", "export refused"}) {
+            if (c.said.find(lookup_words) == std::string::npos) {
+                EXPECT_THAT(run.err, Not(HasSubstr(lookup_words)));
+            }
+        }
+        if (!c.said.empty()) {
+            const std::string said_and_message = c.said + last_line(run.err) + "\n";
+            ASSERT_GE(run.err.size(), said_and_message.size()) << run.err;
+            EXPECT_EQ(run.err.substr(run.err.size() - said_and_message.size()), said_and_message);
+        }
+    }
 }
 
 // mdb-sql as it behaves on damaged files: it prints what it could read, warns or not, and

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "platform/process/termination.h"
 #include "platform/process/unique_fd.h"
@@ -193,6 +194,9 @@ class Child {
         return ended_;
     }
 
+    // What the last look found, without looking again.
+    bool seen_ended() const { return ended_; }
+
     const UniqueFd& exit_signal() const { return exit_signal_; }
 
     void kill_group() {
@@ -269,11 +273,11 @@ class Reader {
     Reader(ProcessOutput& output, const ProcessOptions& options)
         : output_(output), options_(options) {}
 
-    // Reads what is there; closes the pipe at its end. True when something came.
-    bool read_output(UniqueFd& from) {
+    // Reads what is there; closes the pipe at its end. How much came.
+    std::size_t read_output(UniqueFd& from) {
         const ssize_t n = read_into(from);
         if (n <= 0) {
-            return false;
+            return 0;
         }
         const std::string_view piece(buffer_, static_cast<std::size_t>(n));
         if (options_.on_output) {
@@ -281,13 +285,13 @@ class Reader {
         } else {
             output_.standard_output.append(piece);
         }
-        return true;
+        return piece.size();
     }
 
-    bool read_errors(UniqueFd& from) {
+    std::size_t read_errors(UniqueFd& from) {
         const ssize_t n = read_into(from);
         if (n <= 0) {
-            return false;
+            return 0;
         }
         const auto size = static_cast<std::size_t>(n);
         append_tail(output_.standard_error, output_.standard_error_cut, buffer_, size,
@@ -298,7 +302,7 @@ class Reader {
         if (options_.copy_standard_error_to >= 0) {
             write_all(options_.copy_standard_error_to, buffer_, size);
         }
-        return true;
+        return size;
     }
 
     void finish() {
@@ -326,6 +330,9 @@ using Clock = std::chrono::steady_clock;
 
 // How long one poll may sleep: short enough to see a cancellation or an ended child soon.
 constexpr int kPollSliceMs = 100;
+// Less than this in one wake is a trickle, read again only after the pause.
+constexpr std::size_t kTrickle = 32 * 1024;
+constexpr std::chrono::microseconds kGatherPause{500};
 
 void exchange(Child& child, UniqueFd& to_child, std::string_view input, UniqueFd& child_output,
               UniqueFd& child_errors, ProcessOutput& output, const ProcessOptions& options) {
@@ -335,6 +342,7 @@ void exchange(Child& child, UniqueFd& to_child, std::string_view input, UniqueFd
         to_child.reset();
     }
     Clock::time_point last_sign = Clock::now();
+    int small_pieces = 0;  // wakes in a row that brought a trickle
     constexpr short kReadable = POLLIN | POLLHUP | POLLERR;
     // The child may end and leave the pipes open to something outside its group; then what
     // ends the reading is the same silence as for a child that never answers.
@@ -352,8 +360,13 @@ void exchange(Child& child, UniqueFd& to_child, std::string_view input, UniqueFd
         }
         pollfd fds[4];
         nfds_t count = 0;
-        const bool was_ended = child.ended();
-        if (!was_ended && child.exit_signal().is_open()) {
+        // With the exit signal, the child's end is looked for only once it says so: the
+        // output of a busy child wakes this loop for every line it prints.
+        const bool signalled = child.exit_signal().is_open();
+        const bool was_ended = signalled ? child.seen_ended() : child.ended();
+        int exit_slot = -1;
+        if (!was_ended && signalled) {
+            exit_slot = static_cast<int>(count);
             fds[count++] = {child.exit_signal().get(), POLLIN, 0};
         }
         int input_slot = -1;
@@ -381,7 +394,8 @@ void exchange(Child& child, UniqueFd& to_child, std::string_view input, UniqueFd
             }
             throw_errno(errno, "poll");
         }
-        if (!was_ended && child.ended()) {
+        const bool may_have_ended = exit_slot < 0 || (fds[exit_slot].revents & kReadable) != 0;
+        if (!was_ended && may_have_ended && child.ended()) {
             last_sign = Clock::now();
         }
         if (input_slot >= 0 && (fds[input_slot].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
@@ -397,13 +411,26 @@ void exchange(Child& child, UniqueFd& to_child, std::string_view input, UniqueFd
                 to_child.reset();
             }
         }
-        if (output_slot >= 0 && (fds[output_slot].revents & kReadable) != 0 &&
-            reader.read_output(child_output)) {
-            last_sign = Clock::now();
+        std::size_t came = 0;
+        if (output_slot >= 0 && (fds[output_slot].revents & kReadable) != 0) {
+            if (const std::size_t n = reader.read_output(child_output); n > 0) {
+                came += n;
+                last_sign = Clock::now();
+            }
         }
-        if (errors_slot >= 0 && (fds[errors_slot].revents & kReadable) != 0 &&
-            reader.read_errors(child_errors)) {
-            last_sign = Clock::now();
+        if (errors_slot >= 0 && (fds[errors_slot].revents & kReadable) != 0) {
+            if (const std::size_t n = reader.read_errors(child_errors); n > 0) {
+                came += n;
+                last_sign = Clock::now();
+            }
+        }
+        // A child that prints line by line would wake us for every line, each wake costing
+        // more than the line; once it keeps coming in small pieces, a short pause lets its
+        // lines gather in the pipe, which holds far more than comes meanwhile. A child that
+        // prints once and ends is never kept waiting for.
+        small_pieces = came > 0 && came < kTrickle ? small_pieces + 1 : 0;
+        if (small_pieces >= 2 && !child.seen_ended()) {
+            std::this_thread::sleep_for(kGatherPause);
         }
     }
     reader.finish();

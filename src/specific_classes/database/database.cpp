@@ -18,6 +18,22 @@ ConsoleAndUser as_said(const std::exception& error) {
     return {error.what(), error.what()};
 }
 
+// The column's type first: only a Date/Time column is read again through mdb-export.
+std::optional<SqlResult> look_up_full_year_dates(const std::string& path, const std::string& table,
+                                                 const std::string& column,
+                                                 const MdbSqlSettings& settings, Console& console,
+                                                 const std::atomic<bool>* cancel) {
+    std::variant<std::string, SqlFailure> type =
+        mdb_column_type(path, table, column, settings, console, cancel);
+    if (auto* const failure = std::get_if<SqlFailure>(&type)) {
+        return SqlResult(std::move(*failure));
+    }
+    if (std::get<std::string>(type) != "DateTime") {
+        return std::nullopt;
+    }
+    return mdb_export_dates(path, table, column, settings, console, cancel);
+}
+
 }  // namespace
 
 Database::Database(Platform platform_, std::unique_ptr<AdoProvider> ado)
@@ -98,14 +114,20 @@ std::optional<SqlResult> Database::full_year_dates(const std::string& table,
     if (platform == Platform::win || path == nullptr) {
         return std::nullopt;
     }
-    std::variant<std::string, SqlFailure> type = mdb_column_type(*path, table, column, mdb_sql);
-    if (auto* const failure = std::get_if<SqlFailure>(&type)) {
-        return SqlResult(std::move(*failure));
+    Console console;
+    return look_up_full_year_dates(*path, table, column, mdb_sql, console, nullptr);
+}
+
+std::unique_ptr<PendingDates> Database::full_year_dates_later(const std::string& table,
+                                                              const std::string& column) {
+    const auto* const path = std::get_if<std::string>(&conexion);
+    if (platform == Platform::win || path == nullptr) {
+        return nullptr;
     }
-    if (std::get<std::string>(type) != "DateTime") {
-        return std::nullopt;
-    }
-    return mdb_export_dates(*path, table, column, mdb_sql);
+    return std::make_unique<PendingDates>([path = *path, table, column, settings = mdb_sql](
+                                              Console& console, const std::atomic<bool>* cancel) {
+        return look_up_full_year_dates(path, table, column, settings, console, cancel);
+    });
 }
 
 void Database::close() {

@@ -13,6 +13,7 @@
 #include "platform/ado/ado.h"
 #include "platform/platform_code.h"
 #include "specific_classes/database/mdb_sql_query.h"
+#include "specific_classes/database/pending_dates.h"
 #include "specific_classes/database/sql_result.h"
 
 namespace tebrio {
@@ -33,6 +34,11 @@ class Database {
     // year digits (see mdb_export_dates.h). Nothing for a column of another type, whose values
     // the statements give as they stand, and nothing on "win", where ADO hands dates over whole.
     std::optional<SqlResult> full_year_dates(const std::string& table, const std::string& column);
+    // The same lookup, started now on a thread of its own; its outcome, and what it says on
+    // the console, come with PendingDates::take. Nothing where full_year_dates gives nothing
+    // without looking (on "win", or with no connection).
+    std::unique_ptr<PendingDates> full_year_dates_later(const std::string& table,
+                                                        const std::string& column);
     // The statements of several tables, in their order, up to and including the first that
     // fails. The mdb-sql back end runs them all at once and checks each table's count of
     // rows against the one the file records.

@@ -68,16 +68,31 @@ std::variant<Rows, std::monostate> parse_mdb_export_output(std::string_view text
     return rows;
 }
 
+std::variant<std::string, SqlFailure> mdb_column_type(const std::string& dbs_path,
+                                                      const std::string& table,
+                                                      const std::string& column,
+                                                      const MdbSqlSettings& settings) {
+    Console console;
+    return mdb_column_type(dbs_path, table, column, settings, console, nullptr);
+}
+
+SqlResult mdb_export_dates(const std::string& dbs_path, const std::string& table,
+                           const std::string& column, const MdbSqlSettings& settings) {
+    Console console;
+    return mdb_export_dates(dbs_path, table, column, settings, console, nullptr);
+}
+
 #ifdef _WIN32
 
 std::variant<std::string, SqlFailure> mdb_column_type(const std::string&, const std::string&,
-                                                      const std::string&, const MdbSqlSettings&) {
+                                                      const std::string&, const MdbSqlSettings&,
+                                                      Console&, const std::atomic<bool>*) {
     return std::string();
 }
 
 SqlResult mdb_export_dates(const std::string&, const std::string& table, const std::string&,
-                           const MdbSqlSettings&) {
-    return statement_failed(format_both("mdb-export is not used on Windows"), "",
+                           const MdbSqlSettings&, Console& console, const std::atomic<bool>*) {
+    return statement_failed(console, format_both("mdb-export is not used on Windows"), "",
                             "mdb-export " + table);
 }
 
@@ -85,8 +100,16 @@ SqlResult mdb_export_dates(const std::string&, const std::string& table, const s
 
 namespace {
 
-ProcessOptions mdb_export_options(const MdbSqlSettings& settings, const std::string& home) {
-    return mdb_tools_options(settings, home);
+// mdb-export's standard error reaches the console as it arrives, through `console`.
+ProcessOptions mdb_export_options(const MdbSqlSettings& settings, const std::string& home,
+                                  Console& console, const std::atomic<bool>* cancel) {
+    ProcessOptions options = mdb_tools_options(settings, home);
+    options.copy_standard_error_to = -1;
+    options.on_standard_error = [&console](std::string_view piece) {
+        console.to_standard_error(piece);
+    };
+    options.cancel = cancel;
+    return options;
 }
 
 // Access names are not case-sensitive.
@@ -99,11 +122,11 @@ bool same_name(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::variant<std::string, SqlFailure> mdb_column_type(const std::string& dbs_path,
-                                                      const std::string& table,
-                                                      const std::string& column,
-                                                      const MdbSqlSettings& settings) {
-    SqlResult described = query_mdb_sql(dbs_path, "DESCRIBE TABLE " + table, settings);
+std::variant<std::string, SqlFailure> mdb_column_type(
+    const std::string& dbs_path, const std::string& table, const std::string& column,
+    const MdbSqlSettings& settings, Console& console, const std::atomic<bool>* cancel) {
+    SqlResult described =
+        query_mdb_sql(dbs_path, "DESCRIBE TABLE " + table, settings, console, cancel);
     if (!described.ok()) {
         return described.failure();
     }
@@ -116,7 +139,8 @@ std::variant<std::string, SqlFailure> mdb_column_type(const std::string& dbs_pat
 }
 
 SqlResult mdb_export_dates(const std::string& dbs_path, const std::string& table,
-                           const std::string& column, const MdbSqlSettings& settings) {
+                           const std::string& column, const MdbSqlSettings& settings,
+                           Console& console, const std::atomic<bool>* cancel) {
     // The console's second line names the command, as it names a statement.
     const std::string command = "mdb-export " + dbs_path + " " + table;
     // The same fixed surroundings as mdb-sql: no charset of the user's, no ~/.mdbhistory.
@@ -125,42 +149,44 @@ SqlResult mdb_export_dates(const std::string& dbs_path, const std::string& table
     try {
         output = run_process({"mdb-export", "-D", "%d/%m/%Y", "-T", "%d/%m/%Y", "--",
                               mdb_sql_file_argument(dbs_path), table},
-                             "", mdb_export_options(settings, home.path()));
+                             "", mdb_export_options(settings, home.path(), console, cancel));
     } catch (const ProcessStartError& error) {
         const std::string reason = std::generic_category().message(error.error_number);
         return statement_failed(
-            {error.what(), format_translated("mdb-export cannot be started: {}", reason)}, "",
-            command);
+            console, {error.what(), format_translated("mdb-export cannot be started: {}", reason)},
+            "", command);
     } catch (const std::exception& error) {
-        return statement_failed(format_both("mdb-export could not be run: {}", error.what()), "",
-                                command);
+        return statement_failed(
+            console, format_both("mdb-export could not be run: {}", error.what()), "", command);
     }
     std::string& detail = output.standard_error;
     if (!output.exited) {
-        return statement_failed(format_both("mdb-export was ended by signal {}", output.signal),
+        return statement_failed(console,
+                                format_both("mdb-export was ended by signal {}", output.signal),
                                 std::move(detail), command);
     }
     if (output.exit_status != 0) {
         return statement_failed(
-            format_both("mdb-export ended with exit status {}", output.exit_status),
+            console, format_both("mdb-export ended with exit status {}", output.exit_status),
             std::move(detail), command);
     }
     if (!is_valid_utf8(output.standard_output)) {
-        return statement_failed(format_both("mdb-export printed text that is not valid UTF-8"),
+        return statement_failed(console,
+                                format_both("mdb-export printed text that is not valid UTF-8"),
                                 std::move(detail), command);
     }
     auto parsed = parse_mdb_export_output(output.standard_output);
     Rows* const rows = std::get_if<Rows>(&parsed);
     if (rows == nullptr || rows->empty()) {
-        return statement_failed(format_both("mdb-export printed no table"), std::move(detail),
-                                command);
+        return statement_failed(console, format_both("mdb-export printed no table"),
+                                std::move(detail), command);
     }
     const Row& header = rows->front();
     const auto named = std::find_if(header.begin(), header.end(), [&](const Value& name) {
         return same_name(name.text_form(), column);
     });
     if (named == header.end()) {
-        return statement_failed(format_both("mdb-export printed no column {}", column),
+        return statement_failed(console, format_both("mdb-export printed no column {}", column),
                                 std::move(detail), command);
     }
     const std::size_t place = static_cast<std::size_t>(named - header.begin());
@@ -170,6 +196,7 @@ SqlResult mdb_export_dates(const std::string& dbs_path, const std::string& table
         Row& row = (*rows)[i];
         if (row.size() != header.size()) {
             return statement_failed(
+                console,
                 format_both("mdb-export printed {} values in its row {}, where its header names {}",
                             row.size(), i, header.size()),
                 std::move(detail), command);

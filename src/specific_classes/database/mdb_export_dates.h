@@ -5,11 +5,13 @@
 // mdb-export prints the values in a strftime format of our choosing. Both run through the
 // same child process runner as the statements.
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "platform/value.h"
+#include "specific_classes/database/console.h"
 #include "specific_classes/database/mdb_sql_query.h"
 #include "specific_classes/database/sql_result.h"
 
@@ -21,11 +23,19 @@ std::variant<std::string, SqlFailure> mdb_column_type(const std::string& dbs_pat
                                                       const std::string& table,
                                                       const std::string& column,
                                                       const MdbSqlSettings& settings = {});
+std::variant<std::string, SqlFailure> mdb_column_type(
+    const std::string& dbs_path, const std::string& table, const std::string& column,
+    const MdbSqlSettings& settings, Console& console, const std::atomic<bool>* cancel);
 
 // `column` of every row of `table`, in the table's order, a date as DD/MM/YYYY: one row of one
 // value each, a null as a null value. Writes both console lines on failure.
 SqlResult mdb_export_dates(const std::string& dbs_path, const std::string& table,
                            const std::string& column, const MdbSqlSettings& settings = {});
+// Both with their console lines, mdb-export's standard error among them, to `console`;
+// `cancel`, when set from elsewhere, gives the command up.
+SqlResult mdb_export_dates(const std::string& dbs_path, const std::string& table,
+                           const std::string& column, const MdbSqlSettings& settings,
+                           Console& console, const std::atomic<bool>* cancel);
 
 // The rows of the CSV that mdb-export prints, its header line first: values between commas,
 // a quoted value taken whole (commas and line feeds inside it, "" for one quote), an empty

@@ -1,5 +1,6 @@
 #include "specific_classes/database/mdb_sql_output.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -28,6 +29,8 @@ bool starts_with_white_space(std::string_view text, std::size_t at, std::size_t&
 
 Row cells_of(std::string_view line) {
     Row cells;
+    const auto bars = static_cast<std::size_t>(std::count(line.begin(), line.end(), '|'));
+    cells.reserve(bars > 0 ? bars - 1 : 0);
     std::size_t bar = line.find('|');
     for (;;) {
         const std::size_t next = line.find('|', bar + 1);
@@ -42,12 +45,29 @@ Row cells_of(std::string_view line) {
 
 }  // namespace
 
+// mdb-sql pads every cell with blanks to its column's width, so most of what is trimmed is
+// ASCII, taken a byte at a time; other characters are read where they stand.
 std::string_view trim_white_space(std::string_view text) {
+    const auto ascii_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     std::size_t length = 0;
-    while (!text.empty() && starts_with_white_space(text, 0, length)) {
+    for (;;) {
+        while (!text.empty() && ascii_space(text.front())) {
+            text.remove_prefix(1);
+        }
+        if (text.empty() || static_cast<std::uint8_t>(text.front()) < 0x80 ||
+            !starts_with_white_space(text, 0, length)) {
+            break;
+        }
         text.remove_prefix(length);
     }
     while (!text.empty()) {
+        if (ascii_space(text.back())) {
+            text.remove_suffix(1);
+            continue;
+        }
+        if (static_cast<std::uint8_t>(text.back()) < 0x80) {
+            break;
+        }
         std::size_t start = text.size() - 1;
         while (start > 0 && is_continuation(text[start])) {
             --start;

@@ -34,8 +34,15 @@ std::string mdb_sql_file_argument(const std::string& dbs_path) {
 
 #ifdef _WIN32
 
-SqlResult query_mdb_sql(const std::string&, const std::string& sql, const MdbSqlSettings&) {
-    return statement_failed(format_both("mdb-sql is not used on Windows"), "", sql);
+SqlResult query_mdb_sql(const std::string& dbs_path, const std::string& sql,
+                        const MdbSqlSettings& settings) {
+    Console console;
+    return query_mdb_sql(dbs_path, sql, settings, console, nullptr);
+}
+
+SqlResult query_mdb_sql(const std::string&, const std::string& sql, const MdbSqlSettings&,
+                        Console& console, const std::atomic<bool>*) {
+    return statement_failed(console, format_both("mdb-sql is not used on Windows"), "", sql);
 }
 
 std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
@@ -311,17 +318,24 @@ ProcessOptions mdb_tools_options(const MdbSqlSettings& settings, const std::stri
 
 SqlResult query_mdb_sql(const std::string& dbs_path, const std::string& sql,
                         const MdbSqlSettings& settings) {
+    Console console;
+    return query_mdb_sql(dbs_path, sql, settings, console, nullptr);
+}
+
+SqlResult query_mdb_sql(const std::string& dbs_path, const std::string& sql,
+                        const MdbSqlSettings& settings, Console& console,
+                        const std::atomic<bool>* cancel) {
     const PrivateFolder home;
     const TableQuery query{"", sql};
     if (auto fault = not_a_regular_file(dbs_path)) {
-        write_statement_failure(*fault, sql);
+        write_statement_failure(console, *fault, sql);
         return std::move(*fault);
     }
-    TableRun run(dbs_path, query, settings, home.path(), nullptr);
+    TableRun run(dbs_path, query, settings, home.path(), cancel);
     SqlResult result = run.run(false);
-    copy_to_console(run.said());
+    console.to_standard_error(run.said());
     if (!result.ok()) {
-        write_statement_failure(result.failure(), sql);
+        write_statement_failure(console, result.failure(), sql);
     }
     return result;
 }

@@ -7,11 +7,13 @@
 // Every mdbtools command runs in the same fixed surroundings, whatever the user's: text as
 // UTF-8, a HOME of its own, and a time limit on silence.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "specific_classes/database/console.h"
 #include "specific_classes/database/sql_result.h"
 
 #ifndef _WIN32
@@ -40,6 +42,11 @@ struct TableQuery {
 // differs from the rows printed.
 SqlResult query_mdb_sql(const std::string& dbs_path, const std::string& sql,
                         const MdbSqlSettings& settings = {});
+// The same, its console lines to `console`; `cancel`, when set from elsewhere, gives the
+// statement up.
+SqlResult query_mdb_sql(const std::string& dbs_path, const std::string& sql,
+                        const MdbSqlSettings& settings, Console& console,
+                        const std::atomic<bool>* cancel);
 
 // All the statements at once, each in its own mdb-sql read by its own thread, and each
 // table's rows checked against the count the file records (mdb-count). The results come

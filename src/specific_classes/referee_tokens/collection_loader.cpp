@@ -15,9 +15,14 @@
 namespace tebrio {
 namespace {
 
+// Made for every result row, so put together by hand rather than through a format.
 std::string event_code(const Row& row) {
-    return fmt::format("{}.{}.{}.{}", row[0].text_form(), row[1].text_form(), row[2].text_form(),
-                       row[3].text_form());
+    std::string code = row[0].text_form();
+    for (std::size_t i = 1; i < 4; ++i) {
+        code += '.';
+        code += row[i].text_form();
+    }
+    return code;
 }
 
 // The key of the events map. A Lenex file adds the event's own id as an eighth value: two
@@ -31,16 +36,19 @@ std::string event_key(const Row& row) {
 }
 
 // The whole number in `value`, or the end of the generation naming where it stood.
-std::int64_t whole_number(const Value& value, const std::string& where, const char* column) {
+// `where` gives the message's opening words; it is called only for the message, since most
+// rows need none and a result table has tens of thousands of them.
+template <typename Where>
+std::int64_t whole_number(const Value& value, const Where& where, const char* column) {
     if (const auto number = value.to_int()) {
         return *number;
     }
     if (value.is_null()) {
-        throw GenerationError(
-            format_translated("{}: {} is empty, where a whole number is expected", where, column));
+        throw GenerationError(format_translated("{}: {} is empty, where a whole number is expected",
+                                                where(), column));
     }
-    throw GenerationError(
-        format_translated("{}: {} \"{}\" is not a whole number", where, column, value.text_form()));
+    throw GenerationError(format_translated("{}: {} \"{}\" is not a whole number", where(), column,
+                                            value.text_form()));
 }
 
 }  // namespace
@@ -86,18 +94,21 @@ void CollectionLoader::load_clubs(Collection& collection, const Rows& rows) {
 }
 
 void CollectionLoader::load_persons(Collection& collection, const Rows& rows) {
+    collection.persons.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         if (row.empty()) {
             continue;
         }
         try {
-            const std::string where =
-                format_translated("register row {} (registerid {})", i + 1, row[0].text_form());
+            const auto where = [&] {
+                return format_translated("register row {} (registerid {})", i + 1,
+                                         row[0].text_form());
+            };
             const auto club = collection.clubs.find(row[5]);
             if (club == collection.clubs.end()) {
-                throw GenerationError(format_translated("{}: club \"{}\" is not in clubdesc", where,
-                                                        row[5].text_form()));
+                throw GenerationError(format_translated("{}: club \"{}\" is not in clubdesc",
+                                                        where(), row[5].text_form()));
             }
             // A null name cannot be printed; it matters only when the swimmer has a card.
             const char* null_name = row[2].is_null()   ? "familyname"
@@ -105,8 +116,9 @@ void CollectionLoader::load_persons(Collection& collection, const Rows& rows) {
                                                        : nullptr;
             std::optional<RecordFault> fault;
             if (null_name != nullptr) {
-                fault = RecordFault{"register", i + 1, row[0].text_form(),
-                                    format_translated("{}: {} is empty (null)", where, null_name)};
+                fault =
+                    RecordFault{"register", i + 1, row[0].text_form(),
+                                format_translated("{}: {} is empty (null)", where(), null_name)};
             }
             auto person = std::make_unique<const Person>(Person{
                 row[1], row[3].text_form(), row[2].text_form(), row[4], *club->second, row[6],
@@ -122,7 +134,7 @@ void CollectionLoader::load_persons(Collection& collection, const Rows& rows) {
 // two year digits); a text startdate is read as it stands, whatever it looks like, since only
 // the column's type tells a date from a text that resembles one.
 std::optional<Rows> CollectionLoader::full_year_dates(std::size_t phase_rows) {
-    std::optional<SqlResult> dates = dbs_.full_year_dates("phase", "startdate");
+    std::optional<SqlResult> dates = dates_ ? dates_->take() : std::nullopt;
     if (!dates) {
         return std::nullopt;
     }
@@ -154,10 +166,11 @@ void CollectionLoader::load_events(Collection& collection, const Rows& rows,
             const Value& startdate = dates ? (*dates)[i][0] : row[6];
             const std::string code = event_code(row);
             const std::string where = format_translated("phase row {} (event {})", i + 1, code);
+            const auto place = [&where] { return where; };
             auto event = std::make_unique<const Event>(
                 row[0].text_form(), row[1].text_form(), row[2],
-                whole_number(row[3], where, "phasecode"), whole_number(row[4], where, "phaseorder"),
-                whole_number(row[5], where, "sessionorder"), startdate.text_form(),
+                whole_number(row[3], place, "phasecode"), whole_number(row[4], place, "phaseorder"),
+                whole_number(row[5], place, "sessionorder"), startdate.text_form(),
                 RecordPlace{"phase", i + 1, code, where});
             collection.events.insert_or_assign(event_key(row), std::move(event));
         } catch (const GenerationError& fault) {
@@ -174,17 +187,16 @@ void CollectionLoader::load_tokens(Collection& collection, const Rows& rows) {
             continue;
         }
         try {
-            const std::string where = format_translated("result row {}", i + 1);
-            const std::string code = event_code(row);
+            const auto where = [i] { return format_translated("result row {}", i + 1); };
             const auto event = collection.events.find(event_key(row));
             if (event == collection.events.end()) {
                 throw GenerationError(
-                    format_translated("{}: event {} is not in phase", where, code));
+                    format_translated("{}: event {} is not in phase", where(), event_code(row)));
             }
             const auto person = collection.persons.find(row[4]);
             if (person == collection.persons.end()) {
                 throw GenerationError(format_translated("{}: registration {} is not in register",
-                                                        where, row[4].text_form()));
+                                                        where(), row[4].text_form()));
             }
             collection.tokens.push_back(Token{event->second.get(), person->second.get(),
                                               whole_number(row[5], where, "unitcode"),
@@ -208,6 +220,7 @@ Collection CollectionLoader::load() {
         return collection;
     }
     dbs_.connection(dbs_path_);
+    dates_ = dbs_.full_year_dates_later("phase", "startdate");
     struct Table {
         const char* name;
         const char* sql;

@@ -3,10 +3,12 @@
 // order, joining the records on their keys. Every row that cannot be used ends the
 // generation with a message naming the table, the row and the value.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "specific_classes/database/pending_dates.h"
 #include "specific_classes/database/sql_result.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 
@@ -50,6 +52,8 @@ class CollectionLoader {
     Database& dbs_;
     const std::string dbs_path_;
     std::vector<std::string>* const left_out_;
+    // The phase's full-year dates, looked up while the statements run.
+    std::unique_ptr<PendingDates> dates_;
 };
 
 }  // namespace tebrio

@@ -73,15 +73,13 @@ Collection RefereeTokens::collect(const std::string& dbs_path, int from_event, i
                                   Phase phase, std::vector<std::string>* left_out) {
     CollectionLoader loader(config.dbs, dbs_path, left_out);
     Collection collection = loader.load();
-    const std::vector<Token> ordered = sort(collection.tokens);
-    std::vector<Token> selected;
-    selected.reserve(ordered.size());
-    std::copy_if(ordered.begin(), ordered.end(), std::back_inserter(selected),
-                 [&](const Token& token) {
-                     return token.event->order >= from_event && token.event->order <= to_event &&
-                            meets_phase(*token.event, phase);
-                 });
-    collection.tokens = std::move(selected);
+    // Selected first, then sorted: the sort is stable, so the order is the one the whole
+    // collection would have, and tokens outside the selection cost nothing more.
+    std::erase_if(collection.tokens, [&](const Token& token) {
+        return !(token.event->order >= from_event && token.event->order <= to_event &&
+                 meets_phase(*token.event, phase));
+    });
+    collection.tokens = sort(collection.tokens);
     loader.check_printable(collection);
     return collection;
 }
