@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "layout_fixture.h"
 #include "platform/pdf/table_layout.h"
 #include "platform/pdf/text_runs.h"
@@ -16,6 +18,29 @@ FaceId by_script(char32_t c) {
     }
     return c >= 0x4E00 && c <= 0x9FFF ? 2 : 0;
 }
+
+TextRun plain(FaceId face, std::string seen) {
+    return {face, std::move(seen), 0, std::nullopt, nullptr};
+}
+
+// A run that HarfBuzz sets, from its text in reading order.
+TextRun to_shape(FaceId face, std::string seen, std::string reading, bool right_to_left) {
+    return {face, std::move(seen), 0, ShapingInput{std::move(reading), right_to_left}, nullptr};
+}
+
+}  // namespace
+
+// Failures show the runs as text.
+void PrintTo(const TextRun& run, std::ostream* out) {
+    *out << "{" << run.face << ", \"" << run.text << "\"";
+    if (run.shaping) {
+        *out << ", shaped from \"" << run.shaping->text << "\""
+             << (run.shaping->right_to_left ? " right to left" : " left to right");
+    }
+    *out << "}";
+}
+
+namespace {
 
 struct RunCase {
     const char* name;
@@ -33,21 +58,47 @@ TEST_P(VisualRuns, SplitByFaceInVisualOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, VisualRuns,
     ::testing::Values(
-        RunCase{"LatinIsOneRun", "L001 Núñez, Iria (2008)", {{0, "L001 Núñez, Iria (2008)"}}},
+        RunCase{"LatinIsOneRun", "L001 Núñez, Iria (2008)", {plain(0, "L001 Núñez, Iria (2008)")}},
         RunCase{"EmptyHasNoRun", "", {}},
-        RunCase{"HanTakesItsFace", "C7 王小明 (2009)", {{0, "C7 "}, {2, "王小明"}, {0, " (2009)"}}},
+        RunCase{"HanTakesItsFace",
+                "C7 王小明 (2009)",
+                {plain(0, "C7 "), to_shape(2, "王小明", "王小明", false), plain(0, " (2009)")}},
         // שרה לוי read from the right; the bracketed year belongs to the right-to-left
-        // stretch and stands at its left end, its brackets mirrored back into shape.
-        RunCase{
-            "HebrewIsReversedWithItsBracketedYear",
-            "L001 \u05e9\u05e8\u05d4 \u05dc\u05d5\u05d9 (2008)",
-            {{0, "L001 (2008) "}, {1, "\u05d9\u05d5\u05dc"}, {0, " "}, {1, "\u05d4\u05e8\u05e9"}}},
+        // stretch and stands at its left end, its brackets mirrored back into shape. Each
+        // Hebrew word is set from its own reading order.
+        RunCase{"HebrewIsReversedWithItsBracketedYear",
+                "L001 \u05e9\u05e8\u05d4 \u05dc\u05d5\u05d9 (2008)",
+                {plain(0, "L001 (2008) "),
+                 to_shape(1, "\u05d9\u05d5\u05dc", "\u05dc\u05d5\u05d9", true), plain(0, " "),
+                 to_shape(1, "\u05d4\u05e8\u05e9", "\u05e9\u05e8\u05d4", true)}},
         // A combining mark (shadda, U+0651) stays after its base and in its face, even
-        // reversed.
+        // reversed; shaping gets it back after its base in reading order.
         RunCase{"ArabicMarksStayWithTheirBase",
                 "\u0645\u062d\u0645\u0651\u062f",
-                {{1, "\u062f\u0645\u0651\u062d\u0645"}}}),
+                {to_shape(1, "\u062f\u0645\u0651\u062d\u0645", "\u0645\u062d\u0645\u0651\u062f",
+                          true)}},
+        // Arabic-Indic digits after the letters read left to right inside the name: one face,
+        // two pieces, each shaped in its own direction.
+        RunCase{"DigitsInsideArabicAreAPieceOfTheirOwn",
+                "\u0639\u0645\u0631\u0662\u0660",
+                {to_shape(1, "\u0662\u0660", "\u0662\u0660", false),
+                 to_shape(1, "\u0631\u0645\u0639", "\u0639\u0645\u0631", true)}},
+        // Devanagari reads left to right; its vowel sign (U+093F) stays where it is written,
+        // for shaping to move.
+        RunCase{"DevanagariIsShapedInItsOwnOrder",
+                "\u092a\u094d\u0930\u093f\u092f\u093e",
+                {to_shape(0, "\u092a\u094d\u0930\u093f\u092f\u093e",
+                          "\u092a\u094d\u0930\u093f\u092f\u093e", false)}}),
     [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+TEST(VisualRuns, OnlyScriptsBeyondLatinGreekAndCyrillicNeedShaping) {
+    for (const char32_t c : std::u32string(U"aZ\u00f1\u0301\u03b1\u0416 -(7,\u2026")) {
+        EXPECT_FALSE(needs_shaping(c)) << static_cast<unsigned>(c);
+    }
+    for (const char32_t c : std::u32string(U"\u05e9\u0645\u092a\u093f\u738b\u0e01")) {
+        EXPECT_TRUE(needs_shaping(c)) << static_cast<unsigned>(c);
+    }
+}
 
 TEST(VisualRuns, OnlyRightToLeftTextsAreReordered) {
     EXPECT_FALSE(has_right_to_left("Ελένη Παπαδοπούλου 王小明 देवनागरी"));
@@ -61,7 +112,7 @@ TEST(VisualRuns, ATableDrawsEachRunInItsFaceOneAfterTheOther) {
         if (text != "ab\u738b") {
             return false;
         }
-        runs = {{0, "ab", 1.0}, {1, "\u738b", 1.0}};
+        runs = {{0, "ab", 1.0, std::nullopt, nullptr}, {1, "\u738b", 1.0, std::nullopt, nullptr}};
         return true;
     };
     const TextMeasure measure = [](std::string_view text, double size) {

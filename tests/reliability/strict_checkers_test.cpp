@@ -1,6 +1,7 @@
 // The written PDF passes the checks a print shop's preflight makes: qpdf finds nothing to
-// warn about, and Ghostscript renders every page without an error. On the demo
-// championship, a 20,000-card file and the longest texts the columns allow.
+// warn about, Ghostscript renders every page without an error and every font is embedded.
+// On the demo championship, a 20,000-card file, the longest texts the columns allow and
+// names in scripts that are set in shaped glyphs.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <string>
 
 #include "bench/sample_championship.h"
 #include "reliability/batch_support.h"
+#include "support/championship_db.h"
 #include "support/long_texts.h"
 #include "support/temp_folder.h"
 
@@ -78,6 +82,46 @@ TEST_F(StrictCheckers, TheLongestTexts) {
     const std::filesystem::path pdf = generate(database);
     expect_qpdf_clean(pdf);
     expect_ghostscript_clean(pdf);
+}
+
+// Joined Arabic letters with their vowel marks raised and moved over them, a lam-alef
+// ligature, pointed Hebrew, Devanagari conjuncts and vowel signs, Chinese.
+TEST_F(StrictCheckers, NamesInShapedScripts) {
+    const char* const names[][2] = {
+        {"\u0645\u064f\u062d\u064e\u0645\u0651\u064e\u062f "
+         "\u0627\u0644\u0623\u064e\u0645\u0650\u064a\u0646",
+         "\u0639\u064f\u0644\u0627"},
+        {"\u05db\u05bc\u05b9\u05d4\u05b5\u05df", "\u05e9\u05c2\u05b8\u05e8\u05b8\u05d4"},
+        {"\u0936\u0930\u094d\u092e\u093e",
+         "\u092a\u094d\u0930\u093f\u092f\u093e \u0915\u0941\u092e\u093e\u0930\u0940"},
+        {"\u738b", "\u5c0f\u660e"},
+    };
+    fixture::ChampionshipDb db;
+    db.championship("Trofeo Internacional", "LUGO").club("LUG", "Club Natación Lugo");
+    db.phase("F", "100L", "ABS", 1, 1, 1, "04/03/2017");
+    int k = 0;
+    for (const auto& [family, given] : names) {
+        ++k;
+        db.registration(k, fmt::format("L{}", k), family, given, "F", "LUG", 2000 + k);
+        db.result("F", "100L", "ABS", 1, k, 1, k);
+    }
+    const std::filesystem::path database = folder_ / "scripts.mdb";
+    db.write(database);
+    const std::filesystem::path pdf = generate(database);
+    expect_qpdf_clean(pdf);
+    expect_ghostscript_clean(pdf);
+    const test::CommandResult fonts = test::run_command({"pdffonts", pdf.string()});
+    ASSERT_TRUE(fonts.succeeded()) << fonts.err;
+    std::istringstream lines(fonts.out);
+    std::string line;
+    int faces = 0;
+    for (int row = 0; std::getline(lines, line); ++row) {
+        if (row >= 2) {
+            ++faces;
+            EXPECT_NE(line.find(" yes yes yes "), std::string::npos) << line;
+        }
+    }
+    EXPECT_GE(faces, 3) << fonts.out;
 }
 
 TEST_F(StrictCheckers, TwentyThousandCardsPassQpdf) {

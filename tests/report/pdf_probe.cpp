@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/utf8.h"
 #include "support/pdf_words.h"
 #include "support/run_command.h"
 
@@ -69,6 +70,7 @@ struct Value {
     enum Kind { Null, Number, Name, String, Array, Dict, Ref, Keyword } kind = Null;
     double number = 0;
     std::string text;  // name, string or keyword
+    bool hex = false;  // a string in hexadecimal digits, kept as the digits
     std::vector<Value> items;
     std::map<std::string, Value> dict;
     int ref = 0;
@@ -147,7 +149,22 @@ class Lexer {
                 const char s = text_[at_];
                 if (s == '\\') {
                     ++at_;
-                    v.text += text_[at_];
+                    const char e = text_[at_];
+                    if (e >= '0' && e <= '7') {
+                        int octal = 0;
+                        for (int k = 0; k < 3 && text_[at_] >= '0' && text_[at_] <= '7'; ++k) {
+                            octal = octal * 8 + (text_[at_++] - '0');
+                        }
+                        --at_;
+                        v.text += static_cast<char>(octal);
+                    } else {
+                        v.text += e == 'n'   ? '\n'
+                                  : e == 'r' ? '\r'
+                                  : e == 't' ? '\t'
+                                  : e == 'b' ? '\b'
+                                  : e == 'f' ? '\f'
+                                             : e;
+                    }
                 } else if (s == '(') {
                     ++depth;
                     v.text += s;
@@ -165,6 +182,7 @@ class Lexer {
         }
         if (c == '<') {
             v.kind = Value::String;
+            v.hex = true;
             const std::size_t end = text_.find('>', at_);
             v.text = std::string(text_.substr(at_ + 1, end - at_ - 1));
             at_ = end + 1;
@@ -363,6 +381,138 @@ struct Matrix {
     }
 };
 
+// The bytes of a string operand: a literal's as read, a hexadecimal one's decoded.
+std::string bytes_of(const Value& v) {
+    if (!v.hex) {
+        return v.text;
+    }
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < v.text.size(); i += 2) {
+        bytes += static_cast<char>(std::stoi(v.text.substr(i, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
+// A Type 0 font's way from the codes of a string to the glyphs of its face: the ranges of its
+// embedded CMap's codes to CIDs, and the CIDToGIDMap.
+class GlyphDecoder {
+  public:
+    GlyphDecoder(PdfFile& file, const Value& font) {
+        base_font_ = font.get("BaseFont")->text;
+        const Value& encoding = *font.get("Encoding");
+        if (encoding.kind != Value::Ref) {
+            throw std::runtime_error("a font without an embedded CMap: " + base_font_);
+        }
+        Lexer lexer(file.stream(encoding.ref));
+        bool in_range = false;
+        std::vector<Value> operands;
+        while (!lexer.done()) {
+            Value token = lexer.object();
+            if (token.kind == Value::Keyword) {
+                in_range = token.text == "begincidrange" ? true
+                           : token.text == "endcidrange" ? false
+                                                         : in_range;
+                operands.clear();
+                continue;
+            }
+            operands.push_back(std::move(token));
+            if (in_range && operands.size() == 3) {
+                ranges_.push_back({std::stoul(operands[0].text, nullptr, 16),
+                                   std::stoul(operands[1].text, nullptr, 16),
+                                   operands[0].text.size() / 2,
+                                   static_cast<unsigned long>(operands[2].number)});
+                operands.clear();
+            }
+        }
+        if (const Value* to_unicode = font.get("ToUnicode")) {
+            read_to_unicode(file.stream(to_unicode->ref));
+        }
+        const Value& descendant =
+            file.resolve(file.resolve(*font.get("DescendantFonts")).items.at(0));
+        const Value& map = *descendant.get("CIDToGIDMap");
+        if (map.kind == Value::Ref) {
+            gids_ = file.stream(map.ref);
+        }
+    }
+
+    void decode(const std::string& codes, std::vector<ShownGlyph>& out) const {
+        for (std::size_t at = 0; at < codes.size();) {
+            bool found = false;
+            for (const Range& r : ranges_) {
+                if (at + r.bytes > codes.size()) {
+                    continue;
+                }
+                unsigned long code = 0;
+                for (std::size_t k = 0; k < r.bytes; ++k) {
+                    code = code << 8 | static_cast<unsigned char>(codes[at + k]);
+                }
+                if (code < r.low || code > r.high) {
+                    continue;
+                }
+                const unsigned long cid = r.cid + (code - r.low);
+                int gid = static_cast<int>(cid);
+                if (!gids_.empty()) {
+                    gid = static_cast<unsigned char>(gids_.at(2 * cid)) << 8 |
+                          static_cast<unsigned char>(gids_.at(2 * cid + 1));
+                }
+                const auto read = text_.find(code);
+                out.push_back({base_font_, gid, read == text_.end() ? "" : read->second});
+                at += r.bytes;
+                found = true;
+                break;
+            }
+            if (!found) {
+                throw std::runtime_error("a code outside the CMap of " + base_font_);
+            }
+        }
+    }
+
+  private:
+    // The bfchar entries: a code and the UTF-16BE text it reads as.
+    void read_to_unicode(const std::string& map) {
+        Lexer lexer(map);
+        bool in_chars = false;
+        std::vector<Value> operands;
+        while (!lexer.done()) {
+            Value token = lexer.object();
+            if (token.kind == Value::Keyword) {
+                in_chars = token.text == "beginbfchar" ? true
+                           : token.text == "endbfchar" ? false
+                                                       : in_chars;
+                operands.clear();
+                continue;
+            }
+            operands.push_back(std::move(token));
+            if (in_chars && operands.size() == 2) {
+                const std::string units = bytes_of(operands[1]);
+                std::u32string characters;
+                for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
+                    const char32_t unit = static_cast<unsigned char>(units[i]) << 8 |
+                                          static_cast<unsigned char>(units[i + 1]);
+                    if (unit >= 0xDC00 && unit < 0xE000 && !characters.empty()) {
+                        characters.back() =
+                            0x10000 + ((characters.back() - 0xD800) << 10) + (unit - 0xDC00);
+                    } else {
+                        characters += unit;
+                    }
+                }
+                text_[std::stoul(operands[0].text, nullptr, 16)] = utf8_encode(characters);
+                operands.clear();
+            }
+        }
+    }
+
+    struct Range {
+        unsigned long low, high;
+        std::size_t bytes;
+        unsigned long cid;
+    };
+    std::string base_font_;
+    std::vector<Range> ranges_;
+    std::string gids_;                           // two bytes a CID; empty: Identity
+    std::map<unsigned long, std::string> text_;  // by code
+};
+
 class ContentReader {
   public:
     ContentReader(PdfFile& file, PageGraphics& out) : file_(file), out_(out) {}
@@ -384,6 +534,7 @@ class ContentReader {
         };
         std::vector<Subpath> path;
         const auto number = [&](std::size_t i) { return operands.at(i).number; };
+        const GlyphDecoder* font = nullptr;
         Lexer lexer(content);
         while (!lexer.done()) {
             Value token = lexer.object();
@@ -473,12 +624,39 @@ class ContentReader {
                 path.clear();
             } else if (op == "Do") {
                 paint(operands.at(0).text, resources, state.ctm, depth);
+            } else if (op == "Tf") {
+                font = &decoder(operands.at(0).text, resources);
+            } else if ((op == "Tj" || op == "TJ") && font) {
+                const std::vector<Value> shown =
+                    op == "Tj" ? std::vector<Value>{operands.at(0)} : operands.at(0).items;
+                for (const Value& part : shown) {
+                    if (part.kind == Value::String) {
+                        font->decode(bytes_of(part), out_.glyphs);
+                    }
+                }
             }
             operands.clear();
         }
     }
 
   private:
+    const GlyphDecoder& decoder(const std::string& name, const Value& resources) {
+        const Value* fonts = resources.get("Font");
+        if (!fonts) {
+            throw std::runtime_error("Tf without Font resources");
+        }
+        const Value* entry = file_.resolve(*fonts).get(name);
+        if (!entry || entry->kind != Value::Ref) {
+            throw std::runtime_error("unknown font " + name);
+        }
+        auto known = decoders_.find(entry->ref);
+        if (known == decoders_.end()) {
+            known =
+                decoders_.emplace(entry->ref, GlyphDecoder(file_, file_.object(entry->ref))).first;
+        }
+        return known->second;
+    }
+
     void paint(const std::string& name, const Value& resources, const Matrix& ctm, int depth) {
         const Value* xobjects = resources.get("XObject");
         if (!xobjects) {
@@ -520,6 +698,7 @@ class ContentReader {
 
     PdfFile& file_;
     PageGraphics& out_;
+    std::map<int, GlyphDecoder> decoders_;
 };
 
 void collect_pages(PdfFile& file, const Value& node, std::vector<int>& pages) {

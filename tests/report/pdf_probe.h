@@ -1,9 +1,9 @@
 #pragma once
 // Reading a written PDF back. Texts, metadata, fonts and images through poppler's tools;
-// lines and image boxes through a small reader of the file's content streams, since no
-// poppler tool reports them: it follows each page's content and the forms it paints, and
-// gives every stroked segment and every image box in page coordinates (points from the
-// lower-left corner).
+// lines, image boxes and the glyphs that texts show through a small reader of the file's
+// content streams, since no poppler tool reports them: it follows each page's content and the forms
+// it paints, and gives every stroked segment and every image box in page coordinates (points from
+// the lower-left corner).
 
 #include <map>
 #include <string>
@@ -57,10 +57,18 @@ struct ImageBox {
     double x = 0, y = 0, width = 0, height = 0;  // lower-left corner and size
     int object = 0;
 };
+// One glyph that a text operator shows, in the order the content draws them.
+struct ShownGlyph {
+    std::string font;  // the font's BaseFont, subset tag and all
+    int glyph = 0;     // the glyph's number in the embedded face
+    std::string text;  // what its code reads as by the font's ToUnicode map (UTF-8)
+    bool operator==(const ShownGlyph&) const = default;
+};
 struct PageGraphics {
     std::vector<Segment> segments;  // stroked
     std::vector<Bar> bars;          // filled
     std::vector<ImageBox> images;
+    std::vector<ShownGlyph> glyphs;
     int forms_painted = 0;
 };
 std::vector<PageGraphics> graphics_of(const std::string& pdf);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -11,7 +13,9 @@
 #include "platform/pdf/error.h"
 #include "platform/pdf/font_file.h"
 #include "platform/pdf/pdf_renderer.h"
+#include "platform/utf8.h"
 #include "report_fixture.h"
+#include "support/shaping_reference.h"
 
 namespace tebrio {
 namespace {
@@ -109,7 +113,8 @@ TEST(PdfWriter, EveryFaceUsedIsEmbedded) {
             [&file](const unsigned char* data, std::size_t size) { return file.write(data, size); },
             300, 300, faces);
         auto drawing = std::make_shared<pdf::TableDrawing>();
-        drawing->texts = {{10, 200, 12, 0, "Open Sans"}, {10, 100, 12, 1, "Déjà Ωμέγα"}};
+        drawing->texts = {{10, 200, 12, 0, "Open Sans", nullptr, nullptr, 0},
+                          {10, 100, 12, 1, "Déjà Ωμέγα", nullptr, nullptr, 0}};
         for (int page = 0; page < 2; ++page) {
             renderer.render_page({}, pdf::Page{{{drawing, 0, 0, page == 1}}});
         }
@@ -127,6 +132,75 @@ TEST(PdfWriter, EveryFaceUsedIsEmbedded) {
     const std::string text = text_of(out);
     EXPECT_NE(text.find("Déjà Ωμέγα"), std::string::npos) << text;
     EXPECT_EQ(testing::graphics_of(out).size(), 2u);
+}
+
+// A shaped text draws HarfBuzz's glyphs, and each glyph reads (by the font's ToUnicode map)
+// as the characters of its cluster: a ligature as all of them, a cluster that shaping
+// reorders once, on the glyph drawn first. Poppler gives the reading that the file carries
+// for the whole text instead.
+TEST(PdfWriter, ShapedGlyphsReadAsTheirClusters) {
+    struct Case {
+        const char* what;
+        const char* text;
+        bool right_to_left;
+        std::vector<std::string> drawn;  // what each glyph reads as, from the left
+    };
+    const Case cases[] = {
+        // علا: lam and alef make one glyph, left of the ain.
+        {"a ligature", "\u0639\u0644\u0627", true, {"\u0644\u0627", "\u0639"}},
+        // प्रि: the vowel sign is drawn first, and the whole cluster reads from it.
+        {"a reordered cluster",
+         "\u092a\u094d\u0930\u093f",
+         false,
+         {"\u092a\u094d\u0930\u093f", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string out = folder.file("out.pdf");
+        pdf::Document document({400, 400, 10, 10, 10, 10});
+        document.register_face("Open Sans Regular", open_sans());
+        document.add_table(one_cell(c.text));
+        document.write(out, {});
+
+        const test::ShapingReference reference = test::shaped_by_harfbuzz(c.text, c.right_to_left);
+        ASSERT_NE(reference.shaped, reference.plain) << "the case would show nothing";
+        std::vector<int> glyphs;
+        std::vector<std::string> read;
+        for (const testing::PageGraphics& page : testing::graphics_of(out)) {
+            for (const testing::ShownGlyph& g : page.glyphs) {
+                if (g.font.ends_with("+" + reference.face)) {
+                    glyphs.push_back(g.glyph);
+                    read.push_back(g.text);
+                }
+            }
+        }
+        EXPECT_EQ(glyphs, reference.shaped);
+        // The reordered cluster may take more than two glyphs; all after the first read as
+        // nothing.
+        read.resize(std::max(read.size(), c.drawn.size()));
+        std::vector<std::string> expected = c.drawn;
+        expected.resize(read.size());
+        EXPECT_EQ(read, expected);
+        const std::vector<testing::Word> words = testing::words_of(out);
+        ASSERT_EQ(words.size(), 1u);
+        EXPECT_EQ(words[0].text, c.text);
+    }
+}
+
+// The fit rule measures a shaped text by the advances that shaping gives its glyphs, which
+// differ from the plain glyphs' widths.
+TEST(PdfWriter, ShapedTextsMeasureByTheirShapedAdvances) {
+    pdf::Document document({400, 400, 10, 10, 10, 10});
+    document.register_face("Open Sans Regular", open_sans());
+    const pdf::LayoutContext layout = document.layout_context();
+    for (const auto& [text, right_to_left] :
+         {std::pair{"\u0639\u0644\u0627", true}, {"\u092a\u094d\u0930\u093f\u092f\u093e", false}}) {
+        SCOPED_TRACE(text);
+        const test::ShapingReference reference = test::shaped_by_harfbuzz(text, right_to_left);
+        ASSERT_GT(std::abs(reference.advance - reference.plain_advance), 0.01);
+        EXPECT_NEAR(layout.measure(text, 10), 10 * reference.advance, 1e-9);
+    }
 }
 
 // A face with PostScript outlines, or no font at all, is refused with the file named.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/pdf/number_text.h"
+#include "platform/utf8.h"
 
 namespace tebrio::pdf {
 
@@ -29,6 +30,22 @@ void append_literal(std::string& out, std::string_view bytes) {
         }
     }
     out += ')';
+}
+
+void append_text_string(std::string& out, std::string_view text) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+    });
+    if (ascii) {
+        append_literal(out, text);
+        return;
+    }
+    std::string utf16 = "\xFE\xFF";
+    for (const char16_t unit : utf16_encode(utf8_decode(text))) {
+        utf16 += static_cast<char>(unit >> 8);
+        utf16 += static_cast<char>(unit & 0xFF);
+    }
+    append_literal(out, utf16);
 }
 
 void ContentStream::colour(const Colour& c, bool stroke) {
@@ -122,32 +139,99 @@ void ContentStream::texts(const std::vector<TextOp>& texts, double dx, double dy
     std::int64_t line_x = 0, line_y = 0;
     int face = -1;
     double size = -1;
+    std::uint32_t in_span = 0;  // runs still to come in the open marked-content span
     for (const TextOp& text : texts) {
+        if (text.actual_text && text.actual_runs > 0 && in_span == 0) {
+            out_ += "/Span<</ActualText";
+            append_text_string(out_, *text.actual_text);
+            out_ += ">>BDC\n";
+            in_span = text.actual_runs;
+        }
         codes_.clear();
-        encode_(text.face, text.text, codes_);
-        if (codes_.empty()) {
-            continue;
+        if (!text.shaped) {
+            encode_(text.face, text.text, codes_);
         }
-        if (text.face != face || text.size != size) {
-            out_ += "/F";
-            append_integer(out_, text.face);
+        if (text.shaped ? !text.shaped->glyphs.empty() : !codes_.empty()) {
+            if (text.face != face || text.size != size) {
+                out_ += "/F";
+                append_integer(out_, text.face);
+                out_ += ' ';
+                append_number(out_, text.size);
+                out_ += " Tf\n";
+                face = text.face;
+                size = text.size;
+            }
+            const std::int64_t x = thousandths_of(dx + text.x), y = thousandths_of(dy + text.y);
+            append_thousandths(out_, x - line_x);
             out_ += ' ';
-            append_number(out_, text.size);
-            out_ += " Tf\n";
-            face = text.face;
-            size = text.size;
+            append_thousandths(out_, y - line_y);
+            out_ += " Td\n";
+            line_x = x;
+            line_y = y;
+            if (text.shaped) {
+                glyphs(text);
+            } else {
+                append_literal(out_, codes_);
+                out_ += " Tj\n";
+            }
         }
-        const std::int64_t x = thousandths_of(dx + text.x), y = thousandths_of(dy + text.y);
-        append_thousandths(out_, x - line_x);
-        out_ += ' ';
-        append_thousandths(out_, y - line_y);
-        out_ += " Td\n";
-        line_x = x;
-        line_y = y;
-        append_literal(out_, codes_);
-        out_ += " Tj\n";
+        if (in_span > 0 && --in_span == 0) {
+            out_ += "EMC\n";
+        }
+    }
+    if (in_span > 0) {
+        out_ += "EMC\n";
     }
     out_ += "ET\n";
+}
+
+void ContentStream::glyphs(const TextOp& text) {
+    // Each glyph's code moves on by the glyph's own width; where shaping puts the next glyph
+    // elsewhere, or moves this one, a number in the array (thousandths of the size, to the
+    // left) makes up the difference, and the text rise lifts a glyph that shaping raised.
+    double rise = 0;
+    double move = 0;  // thousandths of the size to the left, before the next glyph
+    bool open = false;
+    const auto flush_codes = [&] {
+        if (!codes_.empty()) {
+            if (!open) {
+                out_ += '[';
+                open = true;
+            }
+            append_literal(out_, codes_);
+            codes_.clear();
+        }
+    };
+    const auto close = [&] {
+        flush_codes();
+        if (open) {
+            out_ += "] TJ\n";
+            open = false;
+        }
+    };
+    for (const ShapedGlyph& g : text.shaped->glyphs) {
+        if (g.y_offset != rise) {
+            close();
+            rise = g.y_offset;
+            append_number(out_, rise * text.size);
+            out_ += " Ts\n";
+        }
+        move -= g.x_offset * 1000;
+        if (thousandths_of(move) != 0) {
+            flush_codes();
+            if (!open) {
+                out_ += '[';
+                open = true;
+            }
+            append_number(out_, move);
+        }
+        encode_glyph_(text.face, g, codes_);
+        move = (g.width - g.advance + g.x_offset) * 1000;
+    }
+    close();
+    if (rise != 0) {
+        out_ += "0 Ts\n";
+    }
 }
 
 void ContentStream::paint(std::string_view name, double sx, double sy, double x, double y) {

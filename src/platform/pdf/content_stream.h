@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/pdf/drawing.h"
+#include "platform/pdf/shaped_text.h"
 
 namespace tebrio::pdf {
 
@@ -16,7 +17,11 @@ class ContentStream {
   public:
     // Appends the text's codes for `face`; may throw pdf::Error.
     using Encode = std::function<void(FaceId face, std::string_view text, std::string& codes)>;
-    explicit ContentStream(Encode encode) : encode_(std::move(encode)) {}
+    // Appends the code of one glyph of a shaped run in `face`; may throw pdf::Error.
+    using EncodeGlyph =
+        std::function<void(FaceId face, const ShapedGlyph& glyph, std::string& codes)>;
+    ContentStream(Encode encode, EncodeGlyph encode_glyph)
+        : encode_(std::move(encode)), encode_glyph_(std::move(encode_glyph)) {}
 
     // Lines moved by (dx, dy). Lines of one look make one path; a line across or along the
     // page from kFilledLineWidth on is the filled area it covers, which renders the same and
@@ -35,8 +40,11 @@ class ContentStream {
 
   private:
     void colour(const Colour& c, bool stroke);
+    // The glyphs of a shaped run from where the text position stands.
+    void glyphs(const TextOp& text);
 
     Encode encode_;
+    EncodeGlyph encode_glyph_;
     std::string out_;
     std::string codes_;
     // What the stream has set; unknown at first, so the first use sets it.
@@ -48,5 +56,8 @@ class ContentStream {
 
 // Appends `bytes` as a PDF literal string, parentheses included.
 void append_literal(std::string& out, std::string_view bytes);
+// Appends UTF-8 `text` as a PDF text string: plain ASCII as it stands, anything else as
+// UTF-16BE with its byte-order mark.
+void append_text_string(std::string& out, std::string_view text);
 
 }  // namespace tebrio::pdf

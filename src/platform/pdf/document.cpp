@@ -120,15 +120,22 @@ bool Document::split(std::string_view text, std::vector<TextRun>& runs) const {
         return false;
     }
     bool other_face = false;
+    bool shaping = false;
     for (const char32_t c : utf8_decode(text)) {
         other_face = other_face || face_of(c) != kCellFace;
+        shaping = shaping || needs_shaping(c);
     }
-    if (!other_face && !has_right_to_left(text)) {
+    if (!other_face && !shaping && !has_right_to_left(text)) {
         return false;
     }
     runs = visual_runs(text, [this](char32_t c) { return face_of(c); });
     for (TextRun& run : runs) {
-        run.advance = faces_[run.face]->advance(run.text);
+        if (run.shaping) {
+            run.shaped = faces_[run.face]->shape(run.shaping->text, run.shaping->right_to_left);
+            run.advance = run.shaped->advance;
+        } else {
+            run.advance = faces_[run.face]->advance(run.text);
+        }
     }
     return true;
 }

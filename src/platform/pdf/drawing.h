@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/pdf/image.h"
+#include "platform/pdf/shaped_text.h"
 #include "platform/pdf/table.h"
 
 namespace tebrio::pdf {
@@ -23,6 +24,13 @@ struct TextOp {
     double size = 0;
     FaceId face = 0;
     std::string_view text;  // points into the drawing's source table or its own texts
+    // The glyphs of a shaped run, drawn instead of the characters of `text`.
+    std::shared_ptr<const ShapedText> shaped;
+    // On the first of a text's runs when they are shaped or reordered: the whole text in
+    // reading order, which extraction gives for the next `actual_runs` runs (this one
+    // included) instead of what their glyphs read as.
+    std::shared_ptr<const std::string> actual_text;
+    std::uint32_t actual_runs = 0;
     bool operator==(const TextOp&) const = default;
 };
 

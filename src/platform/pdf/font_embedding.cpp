@@ -1,6 +1,7 @@
 #include "platform/pdf/font_embedding.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/pdf/deflater.h"
 #include "platform/pdf/font_file.h"
@@ -65,16 +66,25 @@ std::string to_unicode_map(const FontFile& face) {
         "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n";
     map += kCodeSpace;
+    // A later glyph of a cluster reads as nothing: its cluster's first glyph gives the text.
+    std::vector<std::size_t> read;
     const auto& codes = face.codes();
+    for (std::size_t code = 0; code < codes.size(); ++code) {
+        if (!codes[code].text.empty()) {
+            read.push_back(code);
+        }
+    }
     // A map section holds at most 100 entries.
-    for (std::size_t first = 0; first < codes.size(); first += 100) {
-        const std::size_t count = std::min<std::size_t>(100, codes.size() - first);
+    for (std::size_t first = 0; first < read.size(); first += 100) {
+        const std::size_t count = std::min<std::size_t>(100, read.size() - first);
         append_integer(map, static_cast<std::int64_t>(count));
         map += " beginbfchar\n";
-        for (std::size_t code = first; code < first + count; ++code) {
-            append_code_hex(map, static_cast<std::uint32_t>(code));
+        for (std::size_t k = first; k < first + count; ++k) {
+            append_code_hex(map, static_cast<std::uint32_t>(read[k]));
             map += " <";
-            append_utf16(map, codes[code].character);
+            for (const char32_t c : codes[read[k]].text) {
+                append_utf16(map, c);
+            }
             map += ">\n";
         }
         map += "endbfchar\n";

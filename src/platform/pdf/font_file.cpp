@@ -4,6 +4,7 @@
 #include <hb-subset.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,16 @@ bool FontFile::lacks(char32_t code_point) {
     return glyph(code_point).index == 0;
 }
 
+std::int32_t FontFile::new_code(std::uint16_t glyph, std::u32string text, double advance) {
+    if (codes_.size() >= kMaxCodes) {
+        throw Error(
+            format_translated("the texts hold more than {} different characters of the font \"{}\"",
+                              kMaxCodes, path_));
+    }
+    codes_.push_back({glyph, std::move(text), advance});
+    return static_cast<std::int32_t>(codes_.size() - 1);
+}
+
 void FontFile::append_codes(std::string_view text, std::string& out) {
     for_each_code_point(text, [&](char32_t code) {
         // Control characters have no picture; leaving them out beats a box.
@@ -200,20 +211,89 @@ void FontFile::append_codes(std::string_view text, std::string& out) {
         }
         Glyph& g = glyph(code);
         if (g.code < 0) {
-            if (codes_.size() >= kMaxCodes) {
-                throw Error(format_translated(
-                    "the texts hold more than {} different characters of the font \"{}\"",
-                    kMaxCodes, path_));
-            }
-            g.code = static_cast<std::int32_t>(codes_.size());
-            codes_.push_back({g.index, code, g.advance});
+            g.code = new_code(g.index, std::u32string(1, code), g.advance);
         }
         append_code(out, static_cast<std::uint32_t>(g.code));
     });
 }
 
+std::shared_ptr<const ShapedText> FontFile::shape(std::string_view text, bool right_to_left) {
+    std::string key(text);
+    key += right_to_left ? 'R' : 'L';
+    if (const auto known = shaped_.find(key); known != shaped_.end()) {
+        return known->second;
+    }
+    const std::unique_ptr<hb_buffer_t, decltype(&hb_buffer_destroy)> buffer(hb_buffer_create(),
+                                                                            &hb_buffer_destroy);
+    const auto length = static_cast<int>(text.size());
+    hb_buffer_add_utf8(buffer.get(), text.data(), length, 0, length);
+    hb_buffer_set_direction(buffer.get(), right_to_left ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buffer.get());
+    hb_shape(hb_->font, buffer.get(), nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.get(), &count);
+
+    // A cluster runs from its first byte to the next cluster's; clusters come in drawing
+    // order, which for right to left is backwards through the text.
+    std::vector<std::size_t> starts;
+    for (unsigned i = 0; i < count; ++i) {
+        starts.push_back(infos[i].cluster);
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    const auto cluster_text = [&](std::size_t start) {
+        const auto next = std::upper_bound(starts.begin(), starts.end(), start);
+        const std::size_t end = next == starts.end() ? text.size() : *next;
+        std::string characters;
+        for_each_code_point(text.substr(start, end - start), [&](char32_t c) {
+            if (!is_control(c)) {
+                characters += utf8_encode(std::u32string_view(&c, 1));
+            }
+        });
+        return characters;
+    };
+
+    auto shaped = std::make_shared<ShapedText>();
+    const double per_unit = 1.0 / metrics_.units_per_em;
+    for (unsigned i = 0; i < count; ++i) {
+        ShapedGlyph g;
+        g.glyph = static_cast<std::uint16_t>(infos[i].codepoint);
+        // The clusters stay in one piece (HarfBuzz keeps them monotone), so a cluster's first
+        // glyph drawn is the one after another cluster's.
+        if (i == 0 || infos[i].cluster != infos[i - 1].cluster) {
+            g.text = cluster_text(infos[i].cluster);
+        }
+        g.width = hb_font_get_glyph_h_advance(hb_->font, infos[i].codepoint) * per_unit;
+        g.advance = positions[i].x_advance * per_unit;
+        g.x_offset = positions[i].x_offset * per_unit;
+        g.y_offset = positions[i].y_offset * per_unit;
+        shaped->advance += g.advance;
+        shaped->glyphs.push_back(std::move(g));
+    }
+    return shaped_.emplace(std::move(key), std::move(shaped)).first->second;
+}
+
+void FontFile::append_glyph_code(const ShapedGlyph& glyph, std::string& out) {
+    std::string key;
+    key += static_cast<char>(glyph.glyph >> 8);
+    key += static_cast<char>(glyph.glyph & 0xFF);
+    key += glyph.text;
+    auto [at, inserted] = glyph_codes_.try_emplace(std::move(key), -1);
+    if (inserted) {
+        try {
+            at->second = new_code(glyph.glyph, utf8_decode(glyph.text), glyph.width);
+        } catch (...) {
+            glyph_codes_.erase(at);
+            throw;
+        }
+    }
+    append_code(out, static_cast<std::uint32_t>(at->second));
+}
+
 void FontFile::forget_codes() {
     codes_.clear();
+    glyph_codes_.clear();
     for (Glyph& g : ascii_) {
         g.code = -1;
     }
@@ -233,7 +313,9 @@ std::string FontFile::subset() const {
     hb_set_add(glyphs, 0);
     for (const Code& code : codes_) {
         hb_set_add(glyphs, code.glyph);
-        hb_set_add(characters, code.character);
+        for (const char32_t c : code.text) {
+            hb_set_add(characters, c);
+        }
     }
     // Shaping and layout tables serve nothing in a PDF, which places every glyph itself.
     hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);

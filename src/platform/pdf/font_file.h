@@ -8,6 +8,10 @@
 // known. The first kOneByteCodes codes take one byte in a text string, so a text of common
 // characters takes a byte each; the later ones take two, from 0xC000 on. The subset keeps
 // the face's glyph numbers; a map from code to glyph goes beside it.
+//
+// A shaped run is drawn glyph by glyph instead: a glyph takes a code of its own for each
+// text it stands for (a ligature stands for several characters, a cluster's later glyphs
+// for none), so that two codes may draw one glyph.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +20,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/pdf/shaped_text.h"
 
 namespace tebrio::pdf {
 
@@ -52,10 +58,17 @@ class FontFile {
     // True when the face has no glyph for the character (it would print as an empty box).
     bool lacks(char32_t code_point);
 
+    // The glyphs that the face's own rules choose for `text`, given in reading order, set
+    // left to right or right to left; the script and language are taken from the text. A
+    // text is set once and kept.
+    std::shared_ptr<const ShapedText> shape(std::string_view text, bool right_to_left);
+    // Appends the code of a glyph of a shaped run. Throws pdf::Error as append_codes does.
+    void append_glyph_code(const ShapedGlyph& glyph, std::string& codes);
+
     struct Code {
         std::uint16_t glyph = 0;
-        char32_t character = 0;
-        double advance = 0;  // at 1 point
+        std::u32string text;  // what it reads as: one character, several or none
+        double advance = 0;   // at 1 point
     };
     // By code.
     const std::vector<Code>& codes() const { return codes_; }
@@ -82,6 +95,7 @@ class FontFile {
         std::int32_t code = -1;
     };
     Glyph& glyph(char32_t code_point);
+    std::int32_t new_code(std::uint16_t glyph, std::u32string text, double advance);
 
     struct HarfBuzz;
     std::string path_;
@@ -92,6 +106,10 @@ class FontFile {
     std::array<bool, 128> ascii_known_{};
     std::unordered_map<char32_t, Glyph> others_;
     std::vector<Code> codes_;
+    // By the text set and its direction.
+    std::unordered_map<std::string, std::shared_ptr<const ShapedText>> shaped_;
+    // The codes of shaped glyphs, by the glyph's number and the text it stands for.
+    std::unordered_map<std::string, std::int32_t> glyph_codes_;
 };
 
 }  // namespace tebrio::pdf

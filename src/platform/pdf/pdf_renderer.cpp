@@ -10,7 +10,6 @@
 #include "platform/pdf/hash_mix.h"
 #include "platform/pdf/number_text.h"
 #include "platform/pdf/png_image.h"
-#include "platform/utf8.h"
 
 namespace tebrio::pdf {
 namespace {
@@ -22,24 +21,6 @@ constexpr std::size_t kMaxArrangements = 64;
 void append_reference(std::string& out, int object) {
     append_integer(out, object);
     out += " 0 R";
-}
-
-// A text string of the document information: plain ASCII as it stands, anything else as
-// UTF-16 with its byte-order mark.
-void append_text_string(std::string& out, const std::string& text) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
-    });
-    if (ascii) {
-        append_literal(out, text);
-        return;
-    }
-    std::string utf16 = "\xFE\xFF";
-    for (const char16_t unit : utf16_encode(utf8_decode(text))) {
-        utf16 += static_cast<char>(unit >> 8);
-        utf16 += static_cast<char>(unit & 0xFF);
-    }
-    append_literal(out, utf16);
 }
 
 std::string creation_date() {
@@ -84,13 +65,18 @@ PdfRenderer::PdfRenderer(Sink sink, double page_width, double page_height,
 PdfRenderer::~PdfRenderer() = default;
 
 ContentStream PdfRenderer::content() {
-    return ContentStream([this](FaceId face, std::string_view text, std::string& codes) {
-        encode(face, text, codes);
-    });
+    return ContentStream(
+        [this](FaceId face, std::string_view text, std::string& codes) {
+            faces_.at(face)->append_codes(text, codes);
+            take_face(face, codes);
+        },
+        [this](FaceId face, const ShapedGlyph& glyph, std::string& codes) {
+            faces_.at(face)->append_glyph_code(glyph, codes);
+            take_face(face, codes);
+        });
 }
 
-void PdfRenderer::encode(FaceId face, std::string_view text, std::string& codes) {
-    faces_.at(face)->append_codes(text, codes);
+void PdfRenderer::take_face(FaceId face, const std::string& codes) {
     // A face for characters that the first ones lack may join while the pages are made.
     if (font_objects_.size() < faces_.size()) {
         font_objects_.resize(faces_.size(), 0);

@@ -69,7 +69,8 @@ class PdfRenderer {
     };
 
     ContentStream content();
-    void encode(FaceId face, std::string_view text, std::string& codes);
+    // Gives `face` its font object once a text has codes in it.
+    void take_face(FaceId face, const std::string& codes);
     const Resource& image(const ImageOp& op);
     const Resource& form(const std::shared_ptr<const TableDrawing>& drawing);
     void take_decoration(const Decoration& decoration);

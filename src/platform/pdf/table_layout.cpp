@@ -246,14 +246,23 @@ void place_text(const TextSlot& slot, std::string_view text, const TextMeasure& 
     const double y = dy + baseline_y(slot.valign, slot.top, slot.bottom, size);
     std::vector<TextRun> runs;
     if (split && split(shown, runs)) {
+        const std::size_t first = texts.size();
         for (const TextRun& run : runs) {
             kept.push_back(std::make_shared<const std::string>(run.text));
-            texts.push_back({x, y, size, run.face, *kept.back()});
+            texts.push_back({x, y, size, run.face, *kept.back(), run.shaped, nullptr, 0});
             x += run.advance * size;
+        }
+        // What the glyphs read as, one after another, is not the text: extraction is told.
+        const bool rewritten =
+            has_right_to_left(shown) ||
+            std::any_of(runs.begin(), runs.end(), [](const TextRun& run) { return run.shaped; });
+        if (rewritten && texts.size() > first) {
+            texts[first].actual_text = std::make_shared<const std::string>(shown);
+            texts[first].actual_runs = static_cast<std::uint32_t>(texts.size() - first);
         }
         return;
     }
-    texts.push_back({x, y, size, slot.face, shown});
+    texts.push_back({x, y, size, slot.face, shown, nullptr, nullptr, 0});
 }
 
 }  // namespace tebrio::pdf

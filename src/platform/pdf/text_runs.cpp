@@ -1,6 +1,7 @@
 #include "platform/pdf/text_runs.h"
 
 #include <fribidi.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <numeric>
@@ -20,14 +21,29 @@ bool may_be_right_to_left(char32_t c) {
            c == 0x2067 || (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
 }
 
-// The characters of `text` in visual order, left to right.
-std::u32string visual_order(std::u32string logical) {
+// A line in the order it is seen: each character as drawn (mirrored where it reads right to
+// left), where it stands in the text and its level of embedding (odd: right to left).
+struct VisualOrder {
+    std::u32string shown;
+    std::vector<std::size_t> logical;
+    std::vector<FriBidiLevel> levels;
+};
+
+VisualOrder in_reading_order(const std::u32string& logical) {
+    VisualOrder order{logical, std::vector<std::size_t>(logical.size()),
+                      std::vector<FriBidiLevel>(logical.size(), 0)};
+    std::iota(order.logical.begin(), order.logical.end(), std::size_t{0});
+    return order;
+}
+
+// The characters of `logical` in visual order, left to right.
+VisualOrder visual_order(const std::u32string& logical) {
     bool any = false;
     for (const char32_t c : logical) {
         any = any || may_be_right_to_left(c);
     }
     if (!any) {
-        return logical;
+        return in_reading_order(logical);
     }
     const auto length = static_cast<FriBidiStrIndex>(logical.size());
     std::vector<FriBidiChar> chars(logical.begin(), logical.end());
@@ -39,7 +55,7 @@ std::u32string visual_order(std::u32string logical) {
     FriBidiParType direction = FRIBIDI_PAR_LTR;
     if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction,
                                             levels.data()) == 0) {
-        return logical;
+        return in_reading_order(logical);
     }
     for (std::size_t i = 0; i < chars.size(); ++i) {
         FriBidiChar mirrored = 0;
@@ -47,17 +63,63 @@ std::u32string visual_order(std::u32string logical) {
             chars[i] = mirrored;
         }
     }
+    // The levels stay by character: reordering the line would reorder them too.
+    const std::vector<FriBidiLevel> by_character = levels;
     std::vector<FriBidiStrIndex> map(chars.size());
     std::iota(map.begin(), map.end(), 0);
     if (fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAG_REORDER_NSM, types.data(), length,
                              0, direction, levels.data(), nullptr, map.data()) == 0) {
-        return logical;
+        return in_reading_order(logical);
     }
-    std::u32string visual(chars.size(), U'\0');
+    VisualOrder order;
+    order.shown.resize(chars.size());
+    order.logical.resize(chars.size());
+    order.levels.resize(chars.size());
     for (std::size_t i = 0; i < chars.size(); ++i) {
-        visual[i] = chars[map[i]];
+        const auto from = static_cast<std::size_t>(map[i]);
+        order.shown[i] = chars[from];
+        order.logical[i] = from;
+        order.levels[i] = by_character[from];
     }
-    return visual;
+    return order;
+}
+
+// The visual stretch [begin, end) of one face as runs: whole, or where a character of it
+// needs shaping, in pieces of one level, each with the text to shape it from.
+void add_face_runs(const std::u32string& logical, const VisualOrder& order, std::size_t begin,
+                   std::size_t end, FaceId face, std::vector<TextRun>& runs) {
+    const auto shown = [&](std::size_t from, std::size_t to) {
+        return utf8_encode(std::u32string_view(order.shown).substr(from, to - from));
+    };
+    bool shaping = false;
+    for (std::size_t i = begin; i < end && !shaping; ++i) {
+        shaping = needs_shaping(logical[order.logical[i]]);
+    }
+    if (!shaping) {
+        runs.push_back({face, shown(begin, end), 0, std::nullopt, nullptr});
+        return;
+    }
+    for (std::size_t from = begin; from < end;) {
+        std::size_t to = from + 1;
+        while (to < end && order.levels[to] == order.levels[from]) {
+            ++to;
+        }
+        std::vector<std::size_t> indices(order.logical.begin() + static_cast<std::ptrdiff_t>(from),
+                                         order.logical.begin() + static_cast<std::ptrdiff_t>(to));
+        std::sort(indices.begin(), indices.end());
+        std::u32string reading;
+        bool needs = false;
+        for (const std::size_t i : indices) {
+            reading.push_back(logical[i]);
+            needs = needs || needs_shaping(logical[i]);
+        }
+        TextRun run{face, shown(from, to), 0, std::nullopt, nullptr};
+        if (needs) {
+            run.shaping = ShapingInput{utf8_encode(reading), (order.levels[from] & 1) != 0};
+        }
+        runs.push_back(std::move(run));
+        from = to;
+    }
 }
 
 }  // namespace
@@ -76,24 +138,43 @@ bool has_right_to_left(std::string_view text) {
     return false;
 }
 
+bool needs_shaping(char32_t c) {
+    // Below Greek everything is Latin or of no script.
+    if (c < 0x0370) {
+        return false;
+    }
+    switch (hb_unicode_script(hb_unicode_funcs_get_default(), c)) {
+        case HB_SCRIPT_LATIN:
+        case HB_SCRIPT_GREEK:
+        case HB_SCRIPT_CYRILLIC:
+        case HB_SCRIPT_COMMON:
+        case HB_SCRIPT_INHERITED:
+        case HB_SCRIPT_UNKNOWN:
+            return false;
+        default:
+            return true;
+    }
+}
+
 std::vector<TextRun> visual_runs(std::string_view text, const FaceOf& face_of) {
-    const std::u32string visual = visual_order(utf8_decode(text));
+    const std::u32string logical = utf8_decode(text);
+    const VisualOrder order = visual_order(logical);
     std::vector<TextRun> runs;
-    std::u32string current;
     FaceId face = 0;
+    std::size_t begin = 0;
     // In visual order a right-to-left mark stands after its base all the same (the marks
     // are kept after their bases), so the base is always the character before.
-    for (const char32_t c : visual) {
-        const FaceId wanted = is_combining(c) && !current.empty() ? face : face_of(c);
-        if (!current.empty() && wanted != face) {
-            runs.push_back({face, utf8_encode(current)});
-            current.clear();
+    for (std::size_t i = 0; i < order.shown.size(); ++i) {
+        const char32_t c = order.shown[i];
+        const FaceId wanted = is_combining(c) && i > 0 ? face : face_of(c);
+        if (i > begin && wanted != face) {
+            add_face_runs(logical, order, begin, i, face, runs);
+            begin = i;
         }
         face = wanted;
-        current.push_back(c);
     }
-    if (!current.empty()) {
-        runs.push_back({face, utf8_encode(current)});
+    if (begin < order.shown.size()) {
+        add_face_runs(logical, order, begin, order.shown.size(), face, runs);
     }
     return runs;
 }
