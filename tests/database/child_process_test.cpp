@@ -58,15 +58,10 @@ TEST(RunProcess, LargeInputAndOutputAtOnceDoNotBlock) {
     EXPECT_TRUE(output.standard_output == input);
 }
 
-ProcessOptions quiet() {
-    ProcessOptions options;
-    options.copy_standard_error_to = -1;
-    return options;
-}
-
 TEST(RunProcess, LargeErrorOutputDoesNotBlockAndOnlyItsEndIsKept) {
-    const ProcessOutput output = run_process(
-        {"sh", "-c", "head -c 1000000 /dev/zero >&2; printf end >&2; echo done"}, "", quiet());
+    const ProcessOutput output =
+        run_process({"sh", "-c", "head -c 1000000 /dev/zero >&2; printf end >&2; echo done"}, "",
+                    ProcessOptions{});
     EXPECT_EQ(output.standard_error.size(), 64u * 1024);
     EXPECT_TRUE(output.standard_error_cut);
     EXPECT_EQ(output.standard_error.substr(output.standard_error.size() - 4),
@@ -74,14 +69,15 @@ TEST(RunProcess, LargeErrorOutputDoesNotBlockAndOnlyItsEndIsKept) {
     EXPECT_EQ(output.standard_output, "done\n");
 }
 
-TEST(RunProcess, KeepsStandardErrorAndCopiesItUnchanged) {
+// What the child says is the caller's to show: kept byte for byte, written nowhere.
+TEST(RunProcess, KeepsStandardErrorUnchangedAndWritesNoneOfIt) {
     test::TempFolder folder;
     const std::string said = "first\nsecond \xff\n";
     test::write_file(folder / "said", said);
     test::CapturedFd errors(2);
     const ProcessOutput output = run_process(
         {"sh", "-c", "cat \"$0\" >&2; echo out; exit 3", (folder / "said").string()}, "");
-    EXPECT_EQ(errors.text(), said);
+    EXPECT_EQ(errors.text(), "");
     EXPECT_EQ(output.standard_error, said);
     EXPECT_EQ(output.standard_output, "out\n");
     EXPECT_TRUE(output.exited);
@@ -136,7 +132,7 @@ TEST(RunProcess, TheChildSeesNoneOfOurOtherDescriptors) {
 }
 
 ProcessOptions with_silence_limit(std::chrono::milliseconds limit) {
-    ProcessOptions options = quiet();
+    ProcessOptions options;
     options.silence_limit = limit;
     return options;
 }
@@ -186,7 +182,7 @@ TEST(RunProcess, WhatAnEndedChildLeftRunningDoesNotKeepTheRunWaiting) {
 }
 
 TEST(RunProcess, TheChildGetsExactlyTheEnvironmentGiven) {
-    ProcessOptions options = quiet();
+    ProcessOptions options;
     options.environment = std::vector<std::string>{"A=1", "B=two words"};
     test::ScopedEnv leak("MDBICONV", "ASCII");
     EXPECT_EQ(run_process({"env"}, "", options).standard_output, "A=1\nB=two words\n");
@@ -194,7 +190,7 @@ TEST(RunProcess, TheChildGetsExactlyTheEnvironmentGiven) {
 
 TEST(RunProcess, OutputGoesToTheCallbackAndItsExceptionEndsTheChild) {
     std::string seen;
-    ProcessOptions options = quiet();
+    ProcessOptions options;
     options.on_output = [&seen](std::string_view piece) { seen.append(piece); };
     const ProcessOutput output = run_process({"printf", "a\nb\n"}, "", options);
     EXPECT_EQ(seen, "a\nb\n");
@@ -215,7 +211,7 @@ TEST(RunProcess, OutputGoesToTheCallbackAndItsExceptionEndsTheChild) {
 
 TEST(RunProcess, ACancellationStopsTheChild) {
     std::atomic<bool> cancel{false};
-    ProcessOptions options = quiet();
+    ProcessOptions options;
     options.cancel = &cancel;
     std::jthread canceller([&cancel] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -235,20 +235,6 @@ class Child {
     const UniqueFd exit_signal_;
 };
 
-void write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;  // a console that cannot take the copy loses it; the text is still kept
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
 // Keeps the last `limit` bytes of what is appended.
 void append_tail(std::string& tail, bool& cut, const char* data, std::size_t size,
                  std::size_t limit) {
@@ -298,9 +284,6 @@ class Reader {
                     options_.standard_error_limit);
         if (options_.on_standard_error) {
             options_.on_standard_error(std::string_view(buffer_, size));
-        }
-        if (options_.copy_standard_error_to >= 0) {
-            write_all(options_.copy_standard_error_to, buffer_, size);
         }
         return size;
     }

@@ -46,9 +46,6 @@ struct ProcessOutput {
 };
 
 struct ProcessOptions {
-    // Where the child's standard error is copied to as it arrives, besides being kept in
-    // ProcessOutput; -1 copies it nowhere.
-    int copy_standard_error_to = 2;
     // At most this much of standard error is kept, its end: the end says why it stopped.
     std::size_t standard_error_limit = 64 * 1024;
     // With neither output nor an exit for this long, the child's group is killed and the

@@ -104,7 +104,6 @@ namespace {
 ProcessOptions mdb_export_options(const MdbSqlSettings& settings, const std::string& home,
                                   Console& console, const std::atomic<bool>* cancel) {
     ProcessOptions options = mdb_tools_options(settings, home);
-    options.copy_standard_error_to = -1;
     options.on_standard_error = [&console](std::string_view piece) {
         console.to_standard_error(piece);
     };

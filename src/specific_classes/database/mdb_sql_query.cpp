@@ -163,7 +163,6 @@ class TableRun {
   private:
     ProcessOptions options() const {
         ProcessOptions options = mdb_tools_options(settings_, home_);
-        options.copy_standard_error_to = -1;
         options.cancel = cancel_;
         return options;
     }
