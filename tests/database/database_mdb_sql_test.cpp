@@ -225,7 +225,9 @@ TEST_F(MdbSqlBackEnd, ADateTimeStartDateComesWithItsFullYearOnItsRow) {
     const fs::path file = folder / "meet.mdb";
     db.write(file);
     dbs.connection(file.string());
-    const std::optional<SqlResult> dates = dbs.full_year_dates("phase", "startdate");
+    const std::unique_ptr<PendingDates> lookup = dbs.full_year_dates_later("phase", "startdate");
+    ASSERT_NE(lookup, nullptr);
+    const std::optional<SqlResult> dates = lookup->take();
     ASSERT_TRUE(dates.has_value());
     ASSERT_TRUE(dates->ok()) << dates->failure().kind << "\n" << dates->failure().detail;
     EXPECT_EQ(dates->rows(), (Rows{{"04/03/2017"}, {"31/12/1968"}, {Value()}, {"02/01/2070"}}));
@@ -237,7 +239,9 @@ TEST_F(MdbSqlBackEnd, ATextStartDateIsLeftToTheStatement) {
     const fs::path file = folder / "meet.mdb";
     db.write(file);
     dbs.connection(file.string());
-    EXPECT_FALSE(dbs.full_year_dates("phase", "startdate").has_value());
+    const std::unique_ptr<PendingDates> lookup = dbs.full_year_dates_later("phase", "startdate");
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_FALSE(lookup->take().has_value());
     EXPECT_EQ(texts_of(exec(file, statements::kPhase))[0][6], "04/03/17 10:30:00");
 }
 

@@ -108,16 +108,6 @@ std::vector<SqlResult> Database::exec_tables(const std::vector<TableQuery>& quer
     return query_mdb_sql_tables(*path, queries, mdb_sql);
 }
 
-std::optional<SqlResult> Database::full_year_dates(const std::string& table,
-                                                   const std::string& column) {
-    const auto* const path = std::get_if<std::string>(&conexion);
-    if (platform == Platform::win || path == nullptr) {
-        return std::nullopt;
-    }
-    Console console;
-    return look_up_full_year_dates(*path, table, column, mdb_sql, console, nullptr);
-}
-
 std::unique_ptr<PendingDates> Database::full_year_dates_later(const std::string& table,
                                                               const std::string& column) {
     const auto* const path = std::get_if<std::string>(&conexion);

@@ -31,12 +31,11 @@ class Database {
     SqlResult exec_sql_lin(const std::string& sql);
     // On "lin", when `column` of `table` is a Date/Time column: its values with the full year,
     // DD/MM/YYYY, one row of one value each in the table's order, since mdb-sql keeps only two
-    // year digits (see mdb_export_dates.h). Nothing for a column of another type, whose values
-    // the statements give as they stand, and nothing on "win", where ADO hands dates over whole.
-    std::optional<SqlResult> full_year_dates(const std::string& table, const std::string& column);
-    // The same lookup, started now on a thread of its own; its outcome, and what it says on
-    // the console, come with PendingDates::take. Nothing where full_year_dates gives nothing
-    // without looking (on "win", or with no connection).
+    // year digits (see mdb_export_dates.h); nothing for a column of another type, whose values
+    // the statements give as they stand. Looked up on a thread of its own from now on, while
+    // the statements run; its outcome, and what it says on the console, come with
+    // PendingDates::take. No lookup on "win", where ADO hands dates over whole, or with no
+    // connection.
     std::unique_ptr<PendingDates> full_year_dates_later(const std::string& table,
                                                         const std::string& column);
     // The statements of several tables, in their order, up to and including the first that

@@ -68,20 +68,6 @@ std::variant<Rows, std::monostate> parse_mdb_export_output(std::string_view text
     return rows;
 }
 
-std::variant<std::string, SqlFailure> mdb_column_type(const std::string& dbs_path,
-                                                      const std::string& table,
-                                                      const std::string& column,
-                                                      const MdbSqlSettings& settings) {
-    Console console;
-    return mdb_column_type(dbs_path, table, column, settings, console, nullptr);
-}
-
-SqlResult mdb_export_dates(const std::string& dbs_path, const std::string& table,
-                           const std::string& column, const MdbSqlSettings& settings) {
-    Console console;
-    return mdb_export_dates(dbs_path, table, column, settings, console, nullptr);
-}
-
 #ifdef _WIN32
 
 std::variant<std::string, SqlFailure> mdb_column_type(const std::string&, const std::string&,

@@ -19,20 +19,14 @@ namespace tebrio {
 
 // The type that mdb-sql's DESCRIBE TABLE gives `column` of `table` ("Text", "DateTime", ...);
 // empty when the table has no such column.
-std::variant<std::string, SqlFailure> mdb_column_type(const std::string& dbs_path,
-                                                      const std::string& table,
-                                                      const std::string& column,
-                                                      const MdbSqlSettings& settings = {});
+// Its console lines go to `console`; `cancel`, when set from elsewhere, gives the command up.
 std::variant<std::string, SqlFailure> mdb_column_type(
     const std::string& dbs_path, const std::string& table, const std::string& column,
     const MdbSqlSettings& settings, Console& console, const std::atomic<bool>* cancel);
 
 // `column` of every row of `table`, in the table's order, a date as DD/MM/YYYY: one row of one
-// value each, a null as a null value. Writes both console lines on failure.
-SqlResult mdb_export_dates(const std::string& dbs_path, const std::string& table,
-                           const std::string& column, const MdbSqlSettings& settings = {});
-// Both with their console lines, mdb-export's standard error among them, to `console`;
-// `cancel`, when set from elsewhere, gives the command up.
+// value each, a null as a null value. Both console lines on failure, and mdb-export's standard
+// error, go to `console`; `cancel`, when set from elsewhere, gives the command up.
 SqlResult mdb_export_dates(const std::string& dbs_path, const std::string& table,
                            const std::string& column, const MdbSqlSettings& settings,
                            Console& console, const std::atomic<bool>* cancel);
