@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/file_contents.h"
+
 namespace tebrio::test {
 
 // Everything written to file descriptor `fd` (1 or 2) while this lives, by us or by children.
@@ -115,17 +117,5 @@ class ScopedWorkingFolder {
   private:
     std::filesystem::path old_;
 };
-
-inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-inline std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 }  // namespace tebrio::test

@@ -13,6 +13,7 @@
 #include "platform/translate.h"
 #include "reliability/bad_databases.h"
 #include "single_app.h"
+#include "support/file_contents.h"
 #include "support/temp_folder.h"
 
 namespace tebrio::test {
@@ -20,13 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 class WindowOfTheBuild : public testing::Test {
   protected:
@@ -72,7 +66,7 @@ TEST_P(BadDatabaseInTheWindow, ShowsTheMessageAndWritesNothing) {
     for (const std::string& part : bad.expected_parts(database)) {
         EXPECT_THAT(error.message, HasSubstr(part));
     }
-    EXPECT_EQ(contents(output), "the cards of yesterday");
+    EXPECT_EQ(read_file(output), "the cards of yesterday");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "out"), fs::directory_iterator()), 1);
 
     const fs::path good = folder_ / "good.mdb";
@@ -83,7 +77,7 @@ TEST_P(BadDatabaseInTheWindow, ShowsTheMessageAndWritesNothing) {
                   AnswerMessage(wxID_OK, &success));
     EXPECT_EQ(success.message,
               "A operación realizouse con éxito!\n\nEscribíronse 4 fichas en 1 folla.");
-    EXPECT_EQ(contents(output).rfind("%PDF", 0), 0u);
+    EXPECT_EQ(read_file(output).rfind("%PDF", 0), 0u);
 }
 
 // Yes to the offer: the PDF holds exactly the printable cards, and the success message says
@@ -107,7 +101,7 @@ TEST_P(BadDatabaseInTheWindow, YesPrintsTheOtherCardsAndSaysHowManyRowsWereLeftO
     // The good championship prints four cards; the bad row's card, if it had one, is not
     // among them.
     EXPECT_THAT(success.message, HasSubstr("Escribíronse 4 fichas en 1 folla."));
-    EXPECT_EQ(contents(output).rfind("%PDF", 0), 0u);
+    EXPECT_EQ(read_file(output).rfind("%PDF", 0), 0u);
 }
 
 TEST_F(ManyBadRows, ShowsTenBadRowsAndTheCountOfTheRest) {

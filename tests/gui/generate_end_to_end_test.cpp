@@ -16,6 +16,7 @@
 #include "platform/translate.h"
 #include "single_app.h"
 #include "support/championship_db.h"
+#include "support/file_contents.h"
 #include "support/pdf_words.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
@@ -44,13 +45,6 @@ std::string pdf_text(const fs::path& pdf) {
         text += std::to_string(word.page) + ":" + word.text + "\n";
     }
     return text;
-}
-
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 class GenerateEndToEnd : public testing::Test {
@@ -112,7 +106,7 @@ TEST_F(GenerateEndToEnd, AFailedGenerationWritesNothingAndTheNextOneSucceeds) {
     EXPECT_EQ(error.caption, tr("error"));
     EXPECT_THAT(error.message, HasSubstr("result"));
     EXPECT_THAT(error.message, HasSubstr("no_results.mdb"));
-    EXPECT_EQ(contents(output_), "the cards of yesterday");
+    EXPECT_EQ(read_file(output_), "the cards of yesterday");
 
     MessageSeen success;
     wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good_.string()),
@@ -219,7 +213,7 @@ TEST_F(GenerateEndToEnd, AnExistingOutputIsReplacedOnlyAfterYes) {
     EXPECT_EQ(question.style & (wxYES_NO | wxNO_DEFAULT), wxYES_NO | wxNO_DEFAULT);
     EXPECT_TRUE(again.shown);
     EXPECT_EQ(again.file_name, "tokens.pdf");
-    EXPECT_EQ(contents(output_), "the cards of yesterday");
+    EXPECT_EQ(read_file(output_), "the cards of yesterday");
 
     const fs::path other = output_.parent_path() / "other.pdf";
     MessageSeen success;
@@ -229,7 +223,7 @@ TEST_F(GenerateEndToEnd, AnExistingOutputIsReplacedOnlyAfterYes) {
     EXPECT_EQ(success.message,
               "A operación realizouse con éxito!\n\nEscribíronse 6 fichas en 2 follas.");
     EXPECT_EQ(read_pdf_words(other).pages, 2);
-    EXPECT_EQ(contents(output_), "the cards of yesterday");
+    EXPECT_EQ(read_file(output_), "the cards of yesterday");
 
     wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good_.string()), AnswerFile(typed),
                   AnswerMessage(wxID_YES), AnswerMessage(wxID_OK));

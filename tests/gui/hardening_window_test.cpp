@@ -17,6 +17,7 @@
 #include "reliability/bad_databases.h"
 #include "single_app.h"
 #include "specific_classes/config.h"
+#include "support/file_contents.h"
 #include "support/temp_folder.h"
 
 namespace tebrio::test {
@@ -24,13 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-
-std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // A stand-in mdb-sql first on this process's search path while it lives.
 class StandInOnPath {
@@ -77,7 +71,7 @@ class RefusedInTheWindow : public testing::Test {
                       AnswerFile(output_.string()), AnswerMessage(wxID_YES),
                       AnswerMessage(wxID_OK, &success));
         EXPECT_THAT(success.message, testing::StartsWith(tr("The operation was successful!")));
-        EXPECT_EQ(contents(output_).rfind("%PDF", 0), 0u);
+        EXPECT_EQ(read_file(output_).rfind("%PDF", 0), 0u);
     }
 
     TempFolder work_;
@@ -89,7 +83,7 @@ class RefusedInTheWindow : public testing::Test {
 TEST_F(RefusedInTheWindow, TheDatabaseAsTheOutputIsRefused) {
     // The save dialog gives every name the ending ".pdf", so the database reaches the
     // generation only through a link or a second name.
-    const std::string before = contents(database_);
+    const std::string before = read_file(database_);
     fs::create_symlink(database_, folder_ / "link.pdf");
     fs::create_hard_link(database_, folder_ / "second name.pdf");
     for (const fs::path& output : {folder_ / "link.pdf", folder_ / "second name.pdf"}) {
@@ -97,7 +91,7 @@ TEST_F(RefusedInTheWindow, TheDatabaseAsTheOutputIsRefused) {
                     HasSubstr(format_translated(
                         "Cannot write the PDF file \"{}\": it is the championship database itself",
                         output.string())));
-        EXPECT_EQ(contents(database_), before);
+        EXPECT_EQ(read_file(database_), before);
     }
     expect_a_good_generation_next();
 }
@@ -114,7 +108,7 @@ TEST_F(RefusedInTheWindow, RowsLostByMdbSqlShowTheFileAsDamaged) {
         EXPECT_THAT(message, HasSubstr("\"" + database_.string() + "\""));
         const std::string reason = format_translated("the file is damaged or cut short ({})", "");
         EXPECT_THAT(message, HasSubstr(reason.substr(0, reason.size() - 1)));
-        EXPECT_EQ(contents(output_), "the cards of yesterday");
+        EXPECT_EQ(read_file(output_), "the cards of yesterday");
     }
     expect_a_good_generation_next();
 }
@@ -127,7 +121,7 @@ TEST_F(RefusedInTheWindow, AnMdbSqlThatNeverAnswersIsStoppedAtTheTimeLimit) {
         EXPECT_THAT(message,
                     HasSubstr(format_translated("{} gave no answer for {} seconds and was stopped",
                                                 "mdb-sql", "0.5")));
-        EXPECT_EQ(contents(output_), "the cards of yesterday");
+        EXPECT_EQ(read_file(output_), "the cards of yesterday");
         EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 3);
     }
     expect_a_good_generation_next();

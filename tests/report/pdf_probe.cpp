@@ -403,27 +403,13 @@ class GlyphDecoder {
         if (encoding.kind != Value::Ref) {
             throw std::runtime_error("a font without an embedded CMap: " + base_font_);
         }
-        Lexer lexer(file.stream(encoding.ref));
-        bool in_range = false;
-        std::vector<Value> operands;
-        while (!lexer.done()) {
-            Value token = lexer.object();
-            if (token.kind == Value::Keyword) {
-                in_range = token.text == "begincidrange" ? true
-                           : token.text == "endcidrange" ? false
-                                                         : in_range;
-                operands.clear();
-                continue;
-            }
-            operands.push_back(std::move(token));
-            if (in_range && operands.size() == 3) {
-                ranges_.push_back({std::stoul(operands[0].text, nullptr, 16),
-                                   std::stoul(operands[1].text, nullptr, 16),
-                                   operands[0].text.size() / 2,
-                                   static_cast<unsigned long>(operands[2].number)});
-                operands.clear();
-            }
-        }
+        for_each_entry(file.stream(encoding.ref), "begincidrange", "endcidrange", 3,
+                       [&](const std::vector<Value>& operands) {
+                           ranges_.push_back({std::stoul(operands[0].text, nullptr, 16),
+                                              std::stoul(operands[1].text, nullptr, 16),
+                                              operands[0].text.size() / 2,
+                                              static_cast<unsigned long>(operands[2].number)});
+                       });
         if (const Value* to_unicode = font.get("ToUnicode")) {
             read_to_unicode(file.stream(to_unicode->ref));
         }
@@ -468,38 +454,45 @@ class GlyphDecoder {
     }
 
   private:
-    // The bfchar entries: a code and the UTF-16BE text it reads as.
-    void read_to_unicode(const std::string& map) {
+    // Each group of `count` operands between the keywords `begin` and `end` of a CMap.
+    template <typename Entry>
+    static void for_each_entry(const std::string& map, std::string_view begin, std::string_view end,
+                               std::size_t count, Entry&& entry) {
         Lexer lexer(map);
-        bool in_chars = false;
+        bool inside = false;
         std::vector<Value> operands;
         while (!lexer.done()) {
             Value token = lexer.object();
             if (token.kind == Value::Keyword) {
-                in_chars = token.text == "beginbfchar" ? true
-                           : token.text == "endbfchar" ? false
-                                                       : in_chars;
+                inside = token.text == begin ? true : token.text == end ? false : inside;
                 operands.clear();
                 continue;
             }
             operands.push_back(std::move(token));
-            if (in_chars && operands.size() == 2) {
-                const std::string units = bytes_of(operands[1]);
-                std::u32string characters;
-                for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
-                    const char32_t unit = static_cast<unsigned char>(units[i]) << 8 |
-                                          static_cast<unsigned char>(units[i + 1]);
-                    if (unit >= 0xDC00 && unit < 0xE000 && !characters.empty()) {
-                        characters.back() =
-                            0x10000 + ((characters.back() - 0xD800) << 10) + (unit - 0xDC00);
-                    } else {
-                        characters += unit;
-                    }
-                }
-                text_[std::stoul(operands[0].text, nullptr, 16)] = utf8_encode(characters);
+            if (inside && operands.size() == count) {
+                entry(operands);
                 operands.clear();
             }
         }
+    }
+
+    // The bfchar entries: a code and the UTF-16BE text it reads as.
+    void read_to_unicode(const std::string& map) {
+        for_each_entry(map, "beginbfchar", "endbfchar", 2, [&](const std::vector<Value>& operands) {
+            const std::string units = bytes_of(operands[1]);
+            std::u32string characters;
+            for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
+                const char32_t unit = static_cast<unsigned char>(units[i]) << 8 |
+                                      static_cast<unsigned char>(units[i + 1]);
+                if (unit >= 0xDC00 && unit < 0xE000 && !characters.empty()) {
+                    characters.back() =
+                        0x10000 + ((characters.back() - 0xD800) << 10) + (unit - 0xDC00);
+                } else {
+                    characters += unit;
+                }
+            }
+            text_[std::stoul(operands[0].text, nullptr, 16)] = utf8_encode(characters);
+        });
     }
 
     struct Range {

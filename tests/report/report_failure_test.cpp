@@ -12,11 +12,14 @@
 #include "specific_classes/config.h"
 #include "specific_classes/generation_error.h"
 #include "specific_classes/report_base_referee_tokens/report_base_referee_tokens.h"
+#include "support/file_contents.h"
 
 namespace tebrio {
 namespace {
 
 namespace fs = std::filesystem;
+using test::read_file;
+using test::write_file;
 using testing::TempFolder;
 
 std::string message_of(const std::function<void()>& action) {
@@ -35,15 +38,6 @@ std::set<std::string> names_in(const fs::path& folder) {
         names.insert(entry.path().filename().string());
     }
     return names;
-}
-
-std::string contents_of(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
 }
 
 // A program folder of its own, so that the font can come and go.
@@ -117,7 +111,7 @@ TEST_F(OutputPath, AnUnwritablePlaceFailsWithTheFileNamed) {
     expect_failure(folder.file("plain/out.pdf"), "is not a folder");
     expect_failure(folder.file("a folder"), "is a folder");
     EXPECT_TRUE(fs::is_empty(folder.file("a folder")));
-    EXPECT_EQ(contents_of(folder.file("plain")), "a file\n");
+    EXPECT_EQ(read_file(folder.file("plain")), "a file\n");
 }
 
 TEST_F(OutputPath, AFolderWithoutWritePermissionFails) {
@@ -137,7 +131,7 @@ TEST_F(OutputPath, AnEarlierFileIsReplacedOnlyByACompleteOne) {
         report.insert_table({{"now"}}, {"100%"});
         report.build_file();
     }
-    EXPECT_EQ(contents_of(target).rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(read_file(target).rfind("%PDF-", 0), 0u);
     EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"out.pdf"});
 }
 
@@ -161,7 +155,7 @@ TEST_F(OutputPath, AFailureWhileWritingLeavesTheEarlierFileAsItWas) {
         EXPECT_NE(std::string(error.what()).find(target), std::string::npos) << error.what();
         EXPECT_NE(std::string(error.what()).find("PNG"), std::string::npos) << error.what();
     }
-    EXPECT_EQ(contents_of(target), "earlier\n");
+    EXPECT_EQ(read_file(target), "earlier\n");
     EXPECT_EQ(names_in(folder.path()), std::set<std::string>{"out.pdf"});
 }
 
