@@ -14,9 +14,9 @@
 #include <iterator>
 #include <string>
 
-#include "platform/pdf/deflater.h"
-#include "platform/pdf/error.h"
-#include "platform/pdf/png_image.h"
+#include "pdf/deflater.h"
+#include "pdf/error.h"
+#include "pdf/png_image.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/pdf/image.h"
+#include "pdf/image.h"
 
 namespace tebrio::korva_logo {
 

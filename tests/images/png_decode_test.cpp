@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "images/png_facts.h"
-#include "platform/pdf/error.h"
-#include "platform/pdf/png_image.h"
+#include "pdf/error.h"
+#include "pdf/png_image.h"
 #include "specific_classes/korva_logo.h"
 
 namespace tebrio {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/pdf/document.h"
+#include "pdf/document.h"
 
 namespace tebrio::pdf {
 namespace {

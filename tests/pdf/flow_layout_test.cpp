@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "layout_fixture.h"
-#include "platform/pdf/flow_layout.h"
+#include "pdf/flow_layout.h"
 
 namespace tebrio::pdf {
 namespace {

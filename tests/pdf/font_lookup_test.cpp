@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/pdf/font_lookup.h"
+#include "pdf/font_lookup.h"
 
 namespace tebrio::pdf {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "platform/pdf/flow_layout.h"
-#include "platform/pdf/units.h"
+#include "pdf/flow_layout.h"
+#include "pdf/units.h"
 
 namespace tebrio::pdf::testing {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "layout_fixture.h"
-#include "platform/pdf/page_template.h"
+#include "pdf/page_template.h"
 
 namespace tebrio::pdf {
 namespace {

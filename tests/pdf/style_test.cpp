@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/pdf/style.h"
+#include "pdf/style.h"
 
 namespace tebrio::pdf {
 namespace {

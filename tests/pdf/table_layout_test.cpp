@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "layout_fixture.h"
-#include "platform/pdf/table_layout.h"
+#include "pdf/table_layout.h"
 
 namespace tebrio::pdf {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/pdf/table.h"
+#include "pdf/table.h"
 
 namespace tebrio::pdf {
 namespace {

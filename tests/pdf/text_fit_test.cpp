@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "layout_fixture.h"
-#include "platform/pdf/table_layout.h"
-#include "platform/pdf/text_fit.h"
+#include "pdf/table_layout.h"
+#include "pdf/text_fit.h"
 
 namespace tebrio::pdf {
 namespace {

@@ -5,8 +5,8 @@
 #include <ostream>
 
 #include "layout_fixture.h"
-#include "platform/pdf/table_layout.h"
-#include "platform/pdf/text_runs.h"
+#include "pdf/table_layout.h"
+#include "pdf/text_runs.h"
 
 namespace tebrio::pdf {
 namespace {

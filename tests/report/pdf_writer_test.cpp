@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "pdf_probe.h"
-#include "platform/pdf/atomic_file.h"
-#include "platform/pdf/document.h"
-#include "platform/pdf/error.h"
-#include "platform/pdf/font_file.h"
-#include "platform/pdf/pdf_renderer.h"
+#include "pdf/atomic_file.h"
+#include "pdf/document.h"
+#include "pdf/error.h"
+#include "pdf/font_file.h"
+#include "pdf/pdf_renderer.h"
 #include "platform/utf8.h"
 #include "report_fixture.h"
 #include "support/shaping_reference.h"

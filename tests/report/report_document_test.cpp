@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "pdf_probe.h"
-#include "platform/pdf/units.h"
+#include "pdf/units.h"
 #include "report_fixture.h"
 #include "specific_classes/config.h"
 #include "specific_classes/generation_error.h"

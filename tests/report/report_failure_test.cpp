@@ -6,8 +6,8 @@
 #include <iterator>
 #include <set>
 
-#include "platform/pdf/document.h"
-#include "platform/pdf/error.h"
+#include "pdf/document.h"
+#include "pdf/error.h"
 #include "report_fixture.h"
 #include "specific_classes/config.h"
 #include "specific_classes/generation_error.h"

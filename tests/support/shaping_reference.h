@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pdf/font_lookup.h"
+#include "pdf/font_lookup.h"
 #include "platform/utf8.h"
 
 namespace tebrio::test {

@@ -4,8 +4,8 @@
 
 #include <unordered_map>
 
-#include "platform/pdf/page_template.h"
-#include "platform/pdf/units.h"
+#include "pdf/page_template.h"
+#include "pdf/units.h"
 #include "platform/translate.h"
 #include "specific_classes/referee_tokens/title_case.h"
 #include "specific_classes/report_base_referee_tokens/report_base_referee_tokens.h"

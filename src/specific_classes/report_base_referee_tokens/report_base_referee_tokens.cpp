@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/pdf/document.h"
-#include "platform/pdf/error.h"
-#include "platform/pdf/page_canvas.h"
-#include "platform/pdf/units.h"
+#include "pdf/document.h"
+#include "pdf/error.h"
+#include "pdf/page_canvas.h"
+#include "pdf/units.h"
 #include "platform/translate.h"
 #include "specific_classes/config.h"
 #include "specific_classes/generation_error.h"

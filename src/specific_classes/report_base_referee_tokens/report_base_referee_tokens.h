@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/pdf/document.h"
-#include "platform/pdf/page_template.h"
-#include "platform/pdf/table.h"
-#include "platform/pdf/units.h"
+#include "pdf/document.h"
+#include "pdf/page_template.h"
+#include "pdf/table.h"
+#include "pdf/units.h"
 
 namespace tebrio {
 

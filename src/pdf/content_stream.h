@@ -1,0 +1,63 @@
+#pragma once
+// The operators of one content stream (a page's or a form's), with the graphics state kept
+// track of so that a colour, a width or a font is set only when it changes.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdf/drawing.h"
+#include "pdf/shaped_text.h"
+
+namespace tebrio::pdf {
+
+class ContentStream {
+  public:
+    // Appends the text's codes for `face`; may throw pdf::Error.
+    using Encode = std::function<void(FaceId face, std::string_view text, std::string& codes)>;
+    // Appends the code of one glyph of a shaped run in `face`; may throw pdf::Error.
+    using EncodeGlyph =
+        std::function<void(FaceId face, const ShapedGlyph& glyph, std::string& codes)>;
+    ContentStream(Encode encode, EncodeGlyph encode_glyph)
+        : encode_(std::move(encode)), encode_glyph_(std::move(encode_glyph)) {}
+
+    // Lines moved by (dx, dy). Lines of one look make one path; a line across or along the
+    // page from kFilledLineWidth on is the filled area it covers, which renders the same and
+    // keeps its exact extent; hairlines stay strokes, which viewers never let vanish.
+    void lines(const std::vector<LineOp>& lines, double dx, double dy);
+    // Texts moved by (dx, dy), in black.
+    void texts(const std::vector<TextOp>& texts, double dx, double dy);
+    // A named image or form, its unit square (an image) or origin (a form) mapped by
+    // [sx 0 0 sy x y].
+    void paint(std::string_view name, double sx, double sy, double x, double y);
+
+    const std::string& bytes() const { return out_; }
+    std::string take() { return std::move(out_); }
+
+    static constexpr double kFilledLineWidth = 0.25;
+
+  private:
+    void colour(const Colour& c, bool stroke);
+    // The glyphs of a shaped run from where the text position stands.
+    void glyphs(const TextOp& text);
+
+    Encode encode_;
+    EncodeGlyph encode_glyph_;
+    std::string out_;
+    std::string codes_;
+    // What the stream has set; unknown at first, so the first use sets it.
+    bool stroke_known_ = false, fill_known_ = false, width_known_ = false, cap_known_ = false;
+    Colour stroke_, fill_;
+    double width_ = 1;
+    LineCap cap_ = LineCap::Butt;
+};
+
+// Appends `bytes` as a PDF literal string, parentheses included.
+void append_literal(std::string& out, std::string_view bytes);
+// Appends UTF-8 `text` as a PDF text string: plain ASCII as it stands, anything else as
+// UTF-16BE with its byte-order mark.
+void append_text_string(std::string& out, std::string_view text);
+
+}  // namespace tebrio::pdf

@@ -1,0 +1,114 @@
+#pragma once
+// A PDF document of flowing tables: registered faces, a flow of tables and page breaks,
+// and a callback that decorates every page before its tables are drawn.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "pdf/drawing.h"
+#include "pdf/flow_layout.h"
+#include "pdf/font_lookup.h"
+#include "pdf/page_canvas.h"
+#include "pdf/text_runs.h"
+
+namespace tebrio::pdf {
+
+class FontFile;
+
+class Document {
+  public:
+    // Characters that the cell face lacks are set in faces that `fonts` finds (the system's
+    // installed fonts when none is given), registered as the texts are laid out.
+    explicit Document(PageGeometry geometry, std::unique_ptr<FontLookup> fonts = nullptr);
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Reads the TrueType file now (`index` picks a face of a collection) and registers it
+    // under `name`, replacing a face of that name. Faces are numbered (FaceId, the TextOp's
+    // `face`) in the order of their first registration; the first one sets the cell texts.
+    // Throws pdf::Error naming the path.
+    void register_face(const std::string& name, const std::string& path, unsigned index = 0);
+    // The number of a registered face, as TextOp::face holds it.
+    FaceId face_id(const std::string& name) const { return face_ids_.at(name); }
+    // The document's faces by FaceId.
+    const std::vector<std::shared_ptr<FontFile>>& faces() const { return faces_; }
+    bool has_face(const std::string& name) const;
+
+    // Throws std::invalid_argument when the widths or heights do not fit the table's shape.
+    // Tables of the same content are kept once, so the flow stays small and a renderer sees
+    // them as one repeated table.
+    void add_table(Table table);
+    void add_table(TablePtr table);
+    void add_page_break();
+
+    const PageGeometry& geometry() const { return geometry_; }
+    const Flow& flow() const { return flow_; }
+
+    using PageBegin = std::function<void(PageCanvas& canvas)>;
+    // Lays the flow out and writes the file, calling `page_begin` at the beginning of every
+    // page. The file appears only when complete. Throws pdf::Error naming the file.
+    void write(const std::string& path, const PageBegin& page_begin) const;
+
+    // What the flow layout measures and places cell texts with. Throws pdf::Error when no
+    // face has been registered.
+    LayoutContext layout_context() const;
+
+    using PageSink = std::function<void(const Page& page)>;
+    using PageSource = std::function<void(const PageSink& emit)>;
+    // Writes the pages that `pages` hands to its sink one by one, as they are made, instead of
+    // the flow; a source that gives none gives one page with the decoration only. Otherwise
+    // as write(); what the source throws goes through, and no file is left.
+    void write_pages(const std::string& path, const PageBegin& page_begin,
+                     const PageSource& pages) const;
+
+  private:
+    struct ContentHash {
+        std::size_t operator()(const TablePtr& table) const;
+    };
+    struct ContentEqual {
+        bool operator()(const TablePtr& a, const TablePtr& b) const { return same_content(*a, *b); }
+    };
+    struct StyleHash {
+        std::size_t operator()(const std::shared_ptr<const Style>& style) const;
+    };
+    struct StyleEqual {
+        bool operator()(const std::shared_ptr<const Style>& a,
+                        const std::shared_ptr<const Style>& b) const {
+            return *a == *b;
+        }
+    };
+
+    TablePtr intern(TablePtr table);
+    // Cell texts are set in the first face registered; the others are fallbacks.
+    static constexpr FaceId kCellFace = 0;
+    // The face of a character beyond ASCII, found when first met.
+    FaceId face_of(char32_t c) const;
+    FaceId fallback_for(char32_t c) const;
+    // True when `text` is not drawn as one run of the cell face; `runs` then holds its
+    // runs with their advances.
+    bool split(std::string_view text, std::vector<TextRun>& runs) const;
+    double advance(std::string_view text) const;
+
+    PageGeometry geometry_;
+    // Faces for characters beyond the cell face's are added while the pages are laid out,
+    // which happens as the file is written; the renderer takes them as they come.
+    mutable std::vector<std::shared_ptr<FontFile>> faces_;
+    mutable std::unordered_map<std::string, FaceId> face_ids_;
+    Flow flow_;
+    std::unordered_set<TablePtr, ContentHash, ContentEqual> tables_;
+    // By the caller's object, which is kept so that its address cannot come back for another.
+    std::unordered_map<const Table*, std::pair<TablePtr, TablePtr>> seen_;
+    std::unordered_set<std::shared_ptr<const Style>, StyleHash, StyleEqual> styles_;
+    mutable std::unique_ptr<FontLookup> fonts_;
+    // Every character beyond ASCII met so far, with its face; the cell face when it has the
+    // character, or when no face has it (it then prints as the cell face's empty box).
+    mutable std::unordered_map<char32_t, FaceId> face_of_;
+    mutable std::vector<FaceId> fallbacks_;  // in the order they were found
+};
+
+}  // namespace tebrio::pdf

@@ -1,0 +1,71 @@
+#include "pdf/page_template.h"
+
+#include <stdexcept>
+
+#include "platform/translate.h"
+
+namespace tebrio::pdf {
+
+PageTemplate::PageTemplate(const std::vector<TablePtr>& tables, const LayoutContext& context)
+    : measure_(context.measure), split_(context.split) {
+    Flow flow(tables.begin(), tables.end());
+    const std::vector<Page> pages = lay_out(flow, context);
+    if (pages.size() != 1) {
+        throw std::invalid_argument(
+            format_translated("a page template takes {} pages instead of one", pages.size()));
+    }
+    // The fixed texts are copied into the drawing's own table, so the drawing stands alone.
+    auto fixed = std::make_shared<TableDrawing>();
+    auto own = std::make_shared<Table>();
+    own->rows.emplace_back();
+    std::vector<TextOp> texts;
+    for (const PlacedTable& placed : pages[0].tables) {
+        const TableDrawing& drawing = *placed.drawing;
+        for (LineOp line : drawing.lines) {
+            line.x0 += placed.x;
+            line.x1 += placed.x;
+            line.y0 += placed.y;
+            line.y1 += placed.y;
+            fixed->lines.push_back(line);
+        }
+        for (TextOp text : drawing.texts) {
+            own->rows[0].emplace_back(text.text);
+            text.x += placed.x;
+            text.y += placed.y;
+            texts.push_back(text);
+        }
+        for (const TextSlot& slot : drawing.slots) {
+            slots_.push_back({slot, placed.x, placed.y});
+        }
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        texts[i].text = own->rows[0][i];
+    }
+    fixed->texts = std::move(texts);
+    fixed->source = std::move(own);
+    fixed_ = std::move(fixed);
+}
+
+Page PageTemplate::fill(std::vector<std::string> texts) const {
+    if (texts.size() != slots_.size()) {
+        throw std::invalid_argument(format_translated("{} texts for a page template of {} slots",
+                                                      texts.size(), slots_.size()));
+    }
+    auto variable = std::make_shared<TableDrawing>();
+    auto own = std::make_shared<Table>();
+    own->rows.push_back(std::move(texts));
+    const std::vector<std::string>& kept = own->rows[0];
+    variable->texts.reserve(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const PlacedSlot& placed = slots_[i];
+        place_text(placed.slot, kept[i], measure_, split_, variable->cut_texts, variable->texts,
+                   placed.dx, placed.dy);
+    }
+    variable->source = std::move(own);
+    Page page;
+    page.tables.push_back({fixed_, 0, 0, true});
+    page.tables.push_back({std::move(variable), 0, 0, false});
+    return page;
+}
+
+}  // namespace tebrio::pdf
