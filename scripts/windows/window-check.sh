@@ -18,22 +18,64 @@ export WINEPREFIX=$wineprefix
 fail() {
   echo "window-check: FAILED: $*" >&2
   import -window root "$results/failure.png" 2>/dev/null || true
+  for window in $(xdotool search --onlyvisible --pid "${pid:-0}" 2>/dev/null); do
+    echo "window-check: a window of tebrio.exe: \"$(xdotool getwindowname "$window")\"" >&2
+  done
   exit 1
 }
-# The id of the first visible window whose name matches, waiting up to 60 s for it.
-window_named() {
-  local id
-  id=$(timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) ||
-    true
+# The first visible window of tebrio.exe whose name matches, waiting up to 120 s for it:
+# only that process's windows count, so a wine helper's window is never taken for ours.
+window_named() {  # <pattern>
+  local id="" deadline=$((SECONDS + 120))
+  while [ -z "$id" ] && [ $SECONDS -lt $deadline ]; do
+    kill -0 "$pid" 2>/dev/null || fail "tebrio.exe ended while a window named \"$1\" was awaited"
+    id=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1) || true
+    [ -n "$id" ] || sleep 0.2
+  done
   [ -n "$id" ] || fail "no window named \"$1\" appeared"
   echo "$id"
 }
-# Types into the window that has the keyboard focus of `id`'s program.
-type_into() {  # <window id> <text>
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
-  sleep 2  # wine draws the file dialog's fields a moment after its window appears
-  xdotool type --delay 20 "$2"
-  xdotool key Return
+gone() {  # <window id>: the window is no longer shown
+  ! xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -qx "$1"
+}
+# Waits until a window has been drawn at its final size: two looks at its geometry a
+# moment apart agree, and the picture of it is no longer all one colour.
+settled() {  # <window id>
+  local before="" now deadline=$((SECONDS + 120))
+  while [ $SECONDS -lt $deadline ]; do
+    now=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || true
+    if [ -n "$now" ] && [ "$now" = "$before" ] &&
+      [ "$(import -window "$1" -format '%k' info: 2>/dev/null || echo 1)" -gt 1 ]; then
+      return 0
+    fi
+    before=$now
+    sleep 0.3
+  done
+  fail "window $1 was not drawn"
+}
+# Gives a dialog the keyboard and types a path into it until the dialog takes it and goes
+# away. With no window manager the keyboard follows the pointer, so the pointer is moved
+# into the dialog too; on a busy machine wine may still be setting up the dialog's field,
+# so a dialog that is still shown after its Return gets its field cleared and the path typed
+# again.
+enter_path() {  # <dialog window id> <path>
+  local attempt deadline
+  settled "$1"
+  for attempt in 1 2 3 4 5; do
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove --window "$1" $((WIDTH / 2)) 10
+    xdotool windowfocus --sync "$1" 2>/dev/null || true
+    xdotool key --clearmodifiers ctrl+a BackSpace
+    xdotool type --clearmodifiers --delay 20 "$2"
+    xdotool key --clearmodifiers Return
+    deadline=$((SECONDS + 15 * attempt))
+    while [ $SECONDS -lt $deadline ]; do
+      gone "$1" && return 0
+      sleep 0.2
+    done
+    echo "window-check: the dialog did not take the path (try $attempt); typing it again" >&2
+  done
+  fail "the dialog \"$(xdotool getwindowname "$1")\" never took the path $2"
 }
 
 cd "$results"
@@ -41,32 +83,65 @@ cd "$results"
 pid=$!
 
 main=$(window_named '^Tebrio$')
-sleep 2
+settled "$main"
 import -window "$main" "$results/window.png"
 [ "$(xdotool getwindowname "$main")" = Tebrio ] || fail "the window's title is not Tebrio"
 
 # The generate button spans the middle of the window, a quarter of the way up from its foot.
+# A click that the program did not see yet (no other window of it came up) is given again.
 eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove --window "$main" $((WIDTH / 2)) $((HEIGHT * 74 / 100)) click 1
+for attempt in 1 2 3 4; do
+  xdotool mousemove --window "$main" $((WIDTH / 2)) $((HEIGHT * 74 / 100)) click 1
+  deadline=$((SECONDS + 15 * attempt))
+  while [ $SECONDS -lt $deadline ] &&
+    [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -cvx "$main")" -eq 0 ]; do
+    sleep 0.2
+  done
+  [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -cvx "$main")" -eq 0 ] ||
+    break
+done
 
 browse=$(window_named '^Examinar\.\.\.$')
-type_into "$browse" "$(winepath -w "$database")"
+enter_path "$browse" "$(winepath -w "$database")"
 save=$(window_named '^Gardar como')
+settled "$save"
 import -window "$save" "$results/save-dialog.png"
-type_into "$save" "$(winepath -w "$results/window-cards.pdf")"
+enter_path "$save" "$(winepath -w "$results/window-cards.pdf")"
 
 error_box=$(window_named '^erro$')
-sleep 1
+settled "$error_box"
 import -window "$error_box" "$results/error-box.png"
-xdotool windowfocus --sync "$error_box" 2>/dev/null || true
-xdotool key Return
-sleep 1
+# A Return given again after the box has gone would press the window's button behind it,
+# so it is given again only when the box has stayed long after the one before.
+answer() {  # <message box id>: presses its default button
+  local attempt deadline
+  for attempt in 1 2 3; do
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove --window "$1" $((WIDTH / 2)) 10
+    xdotool windowfocus --sync "$1" 2>/dev/null || true
+    xdotool key --clearmodifiers Return
+    deadline=$((SECONDS + 20 * attempt))
+    while [ $SECONDS -lt $deadline ]; do
+      gone "$1" && return 0
+      sleep 0.2
+    done
+  done
+  fail "the message box \"$(xdotool getwindowname "$1")\" did not close"
+}
+answer "$error_box"
 [ ! -e "$results/window-cards.pdf" ] || fail "a PDF was written although ADO failed"
 
-# Still working: the window closes through its own Close button (bottom right).
-xdotool mousemove --window "$main" $((WIDTH - 45)) $((HEIGHT - 20)) click 1
-status=0
+# Still working: the window closes through its own Close button (bottom right), clicked
+# again while the program has not seen it yet.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+deadline=$((SECONDS + 60))
+while kill -0 "$pid" 2>/dev/null && ! gone "$main"; do
+  [ $SECONDS -lt $deadline ] || fail "tebrio.exe did not end after Close"
+  xdotool mousemove --window "$main" $((WIDTH - 45)) $((HEIGHT - 20)) click 1
+  timeout 5 tail --pid=$pid -f /dev/null || true
+done
 timeout 60 tail --pid=$pid -f /dev/null || fail "tebrio.exe did not end after Close"
+status=0
 wait $pid || status=$?
 [ "$status" -eq 0 ] || fail "tebrio.exe ended with status $status"
 console=$(tr -d '\r' <"$results/window-console.txt")

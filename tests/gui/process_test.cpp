@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -77,9 +78,15 @@ TEST_F(Program, CloseButtonEndsItWithStatusZero) {
     // Close sits in the bottom right corner, 5 px in from both edges.
     const int x = geometry["WIDTH"] - 5 - 12;
     const int y = geometry["HEIGHT"] - 5 - 10;
-    std::this_thread::sleep_for(300ms);  // let the window finish its first drawing
-    xdotool({"mousemove", "--window", *window, std::to_string(x), std::to_string(y), "click", "1"});
-    EXPECT_EQ(program.wait_for_exit(10s), 0) << program.err();
+    // A click that comes before the window has finished its first drawing is not seen, so
+    // it is given again until the program ends.
+    std::optional<int> status;
+    for (int attempt = 0; attempt < 20 && !status; ++attempt) {
+        xdotool(
+            {"mousemove", "--window", *window, std::to_string(x), std::to_string(y), "click", "1"});
+        status = program.wait_for_exit(1s);
+    }
+    EXPECT_EQ(status, 0) << program.err();
     expect_start_lines_only(program.out());
 }
 
