@@ -57,10 +57,11 @@ void RecordsAndSort(benchmark::State& state) {
     tebrio::Config config(program_folder(), tebrio::Platform::win,
                           std::make_unique<tebrio::test::RowsInMemory>(read_all_rows()));
     tebrio::RefereeTokens referee_tokens(config);
-    referee_tokens.sort_order =
-        tebrio::sort_order_from_index(static_cast<int>(state.range(0))).value();
+    const tebrio::Choices chosen{
+        .to_event = 999,
+        .sort_order = tebrio::sort_order_from_index(static_cast<int>(state.range(0))).value()};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(referee_tokens.collect(database_path, 0, 999, tebrio::Phase::all));
+        benchmark::DoNotOptimize(referee_tokens.collect(database_path, chosen));
     }
 }
 BENCHMARK(RecordsAndSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -69,7 +70,7 @@ void LayOutAndWrite(benchmark::State& state) {
     tebrio::Config config(program_folder(), tebrio::Platform::lin);
     tebrio::RefereeTokens referee_tokens(config);
     const tebrio::Collection collection =
-        referee_tokens.collect(database_path, 0, 999, tebrio::Phase::all);
+        referee_tokens.collect(database_path, tebrio::Choices{.to_event = 999});
     const std::string pdf =
         (std::filesystem::temp_directory_path() / "tebrio-bench-stages.pdf").string();
     for (auto _ : state) {

@@ -112,11 +112,8 @@ int main(int argc, char** argv) {
     }
     tebrio::GenerationSummary written;
     try {
-        const tebrio::Choices& chosen = options.choices;
-        referee_tokens.sort_order = chosen.sort_order;
         written = referee_tokens.report(*absolute(options.database, start_folder),
-                                        *absolute(options.output, start_folder), chosen.from_event,
-                                        chosen.to_event, chosen.phase);
+                                        *absolute(options.output, start_folder), options.choices);
     } catch (const std::exception& failure) {
         say(failure.what());
         return 1;

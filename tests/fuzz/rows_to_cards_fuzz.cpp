@@ -108,12 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tebrio::Config config(program_folder(), tebrio::Platform::win,
                           std::make_unique<tebrio::test::RowsInMemory>(std::move(tables)));
     tebrio::RefereeTokens referee_tokens(config);
-    referee_tokens.sort_order = tebrio::sort_order_from_index(sort_order).value();
     const std::filesystem::path pdf =
         std::filesystem::temp_directory_path() / "tebrio-fuzz-cards.pdf";
     try {
-        referee_tokens.report("fuzz.mdb", pdf.string(), from, to,
-                              tebrio::phase_from_index(phase).value());
+        referee_tokens.report("fuzz.mdb", pdf.string(),
+                              tebrio::Choices{from, to, tebrio::phase_from_index(phase).value(),
+                                              tebrio::sort_order_from_index(sort_order).value()});
     } catch (const tebrio::GenerationError&) {
         return 0;
     }

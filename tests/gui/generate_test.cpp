@@ -45,11 +45,10 @@ class Generate : public StartedWindow {
     // Puts an observer in place of the token collection's report.
     void observe_report(std::function<void()> then = [] {}) {
         presenter().report = [this, then](const std::string& dbs_path,
-                                          const std::string& report_path, int from_event,
-                                          int to_event, Phase phase) {
-            calls_.push_back(ReportCall{dbs_path, report_path, from_event, to_event, phase,
-                                        presenter().model.referee_tokens.sort_order,
-                                        working_folder(), wxIsBusy()});
+                                          const std::string& report_path, const Choices& chosen) {
+            calls_.push_back(ReportCall{dbs_path, report_path, chosen.from_event, chosen.to_event,
+                                        chosen.phase, chosen.sort_order, working_folder(),
+                                        wxIsBusy()});
             then();
             return GenerationSummary{3, 1};
         };
@@ -128,7 +127,6 @@ TEST_F(Generate, PassesTheUsersChoicesUncheckedAndInOrder) {
     EXPECT_EQ(calls_[0].phase, Phase::preliminaries);
     EXPECT_EQ(calls_[0].sort_order, SortOrder::by_event);
     EXPECT_EQ(calls_[0].report_path, (output_ / "Final.pdf").string());
-    EXPECT_EQ(presenter().model.referee_tokens.sort_order, SortOrder::by_event);
 }
 
 TEST_F(Generate, CancelledDatabaseDialogEndsQuietlyAfterOneConsoleLine) {

@@ -188,7 +188,7 @@ TEST_P(BadLenexTest, FailsNamingTheElementAndWritesNothing) {
     const fs::path pdf = folder_ / "cards.pdf";
     fixture::write_text_file(pdf, "%PDF-1.5 the cards printed before");
     try {
-        referee_tokens_.report(input.string(), pdf.string(), 0, 999, Phase::all);
+        referee_tokens_.report(input.string(), pdf.string(), Choices{.to_event = 999});
         FAIL() << "no failure";
     } catch (const GenerationError& failure) {
         const std::string message = failure.what();
@@ -229,9 +229,9 @@ TEST(LenexReader, TheGoodFileOfTheseCasesPrints) {
     Config config{test::built_program_folder().string(), Platform::lin};
     RefereeTokens referee_tokens{config};
     fixture::write_text_file(folder / "meet.lef", kGood);
-    EXPECT_EQ(
-        referee_tokens.collect((folder / "meet.lef").string(), 0, 999, Phase::all).tokens.size(),
-        2u);
+    EXPECT_EQ(referee_tokens.collect((folder / "meet.lef").string(), Choices{.to_event = 999})
+                  .tokens.size(),
+              2u);
 }
 
 }  // namespace

@@ -168,9 +168,9 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 class LenexStartList : public ::testing::Test {
   protected:
     std::vector<std::string> cards(const fs::path& file, int sort_order, int phase = 0) {
-        referee_tokens_.sort_order = sort_order_from_index(sort_order).value();
-        const Collection collection =
-            referee_tokens_.collect(file.string(), 0, 999, phase_from_index(phase).value());
+        const Collection collection = referee_tokens_.collect(
+            file.string(), Choices{0, 999, phase_from_index(phase).value(),
+                                   sort_order_from_index(sort_order).value()});
         std::vector<std::string> lines;
         for (const Token& token : collection.tokens) {
             const CardTexts texts = card_texts(token, "Lugo");
@@ -248,9 +248,8 @@ TEST_F(LenexStartList, TheCardsArePrintedAndUnseededEntriesCounted) {
     const fs::path zipped = folder_ / "meet.lxf";
     fixture::write_lxf(zipped, {{"meet.lef", kMeet}});
     const fs::path pdf = folder_ / "cards.pdf";
-    referee_tokens_.sort_order = SortOrder::by_event;
-    const GenerationSummary summary =
-        referee_tokens_.report(zipped.string(), pdf.string(), 0, 999, Phase::all);
+    const GenerationSummary summary = referee_tokens_.report(
+        zipped.string(), pdf.string(), Choices{.to_event = 999, .sort_order = SortOrder::by_event});
     EXPECT_EQ(summary.unseeded_entries, 1u);
 
     const test::PdfContent content = test::read_pdf_words(pdf);

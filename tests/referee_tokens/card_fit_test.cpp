@@ -88,8 +88,8 @@ class CardFitTest : public ::testing::Test {
     }
     test::PdfContent generate(const std::filesystem::path& database) {
         const std::filesystem::path pdf = folder_ / "tokens.pdf";
-        referee_tokens_.sort_order = SortOrder::by_event;
-        referee_tokens_.report(database.string(), pdf.string(), 0, 999, Phase::all);
+        referee_tokens_.report(database.string(), pdf.string(),
+                               Choices{.to_event = 999, .sort_order = SortOrder::by_event});
         return test::read_pdf_words(pdf);
     }
     test::PdfContent generate_in_galician(const std::filesystem::path& database) {

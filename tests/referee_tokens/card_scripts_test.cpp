@@ -77,7 +77,7 @@ class CardScriptsTest : public ::testing::Test {
         const std::filesystem::path database = folder_ / "scripts.mdb";
         db.write(database);
         const std::filesystem::path pdf = folder_ / "tokens.pdf";
-        referee_tokens_.report(database.string(), pdf.string(), 0, 999, Phase::all);
+        referee_tokens_.report(database.string(), pdf.string(), Choices{.to_event = 999});
         return pdf;
     }
 

@@ -79,8 +79,9 @@ class CardSheetTest : public ::testing::Test {
     }
     test::PdfContent generate(const std::filesystem::path& database, int sort_order = 1) {
         const std::filesystem::path pdf = folder_ / "tokens.pdf";
-        referee_tokens_.sort_order = sort_order_from_index(sort_order).value();
-        referee_tokens_.report(database.string(), pdf.string(), 0, 999, Phase::all);
+        referee_tokens_.report(
+            database.string(), pdf.string(),
+            Choices{.to_event = 999, .sort_order = sort_order_from_index(sort_order).value()});
         return test::read_pdf_words(pdf);
     }
     // The words of one card: quarter 0 top left, 1 top right, 2 bottom left, 3 bottom right.

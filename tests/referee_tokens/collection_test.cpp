@@ -57,15 +57,16 @@ class CollectionTest : public ::testing::Test {
         db.write(path);
         return path;
     }
-    Collection collect(const ChampionshipDb& db, int from = 0, int to = 999, int phase = 0) {
-        return referee_tokens_.collect(write(db).string(), from, to,
-                                       phase_from_index(phase).value());
+    Collection collect(const ChampionshipDb& db, int from = 0, int to = 999, int phase = 0,
+                       SortOrder order = SortOrder::by_lane) {
+        return referee_tokens_.collect(write(db).string(),
+                                       Choices{from, to, phase_from_index(phase).value(), order});
     }
     // The message the generation ends with; nothing may have been written.
     std::string failure(const ChampionshipDb& db) {
         const std::filesystem::path pdf = folder_ / "tokens.pdf";
         try {
-            referee_tokens_.report(write(db).string(), pdf.string(), 0, 999, Phase::all);
+            referee_tokens_.report(write(db).string(), pdf.string(), Choices{.to_event = 999});
         } catch (const GenerationError& error) {
             EXPECT_FALSE(std::filesystem::exists(pdf));
             return error.what();
@@ -103,8 +104,7 @@ TEST_F(CollectionTest, SelectsTheChosenEventsAndPhase) {
         {21, 999, 0, {}},
     };
     for (const auto& c : cases) {
-        referee_tokens_.sort_order = SortOrder::by_event;
-        EXPECT_EQ(events_of(collect(db, c.from, c.to, c.phase)), c.events)
+        EXPECT_EQ(events_of(collect(db, c.from, c.to, c.phase, SortOrder::by_event)), c.events)
             << c.from << "-" << c.to << " phase " << c.phase;
     }
 }
@@ -112,7 +112,6 @@ TEST_F(CollectionTest, SelectsTheChosenEventsAndPhase) {
 TEST_F(CollectionTest, JoinsTokensToTheirSwimmerClubAndEvent) {
     ChampionshipDb db = small_championship();
     db.result("M", "200E", "ABS", 2, 2, 3, 0);
-    referee_tokens_.sort_order = SortOrder::by_lane;
     const Collection collection = collect(db, 2, 2);
     ASSERT_EQ(collection.tokens.size(), 2u);
     const Token& lane0 = collection.tokens[0];
@@ -173,8 +172,8 @@ TEST_F(CollectionTest, StartDateIsReadByTheColumnsType) {
                 .phase("F", "100L", "C" + std::to_string(k), 1, 1, order, cases[k].startdate)
                 .result("F", "100L", "C" + std::to_string(k), 1, order, 1, 1);
         }
-        referee_tokens_.sort_order = SortOrder::by_event;  // the tokens in the order of the cases
-        const Collection collection = collect(dated);
+        // By event: the tokens in the order of the cases.
+        const Collection collection = collect(dated, 0, 999, 0, SortOrder::by_event);
         ASSERT_EQ(collection.tokens.size(), cases.size());
         for (std::size_t k = 0; k < cases.size(); ++k) {
             const Event& event = *collection.tokens[k].event;
@@ -201,7 +200,8 @@ TEST(CollectionFromAdo, AStartDateTextIsReadAsItStands) {
     };
     Config config(test::built_program_folder().string(), Platform::win,
                   std::make_unique<test::RowsInMemory>(std::move(tables)));
-    const Collection collection = RefereeTokens(config).collect("meet.mdb", 0, 999, Phase::all);
+    const Collection collection =
+        RefereeTokens(config).collect("meet.mdb", Choices{.to_event = 999});
     ASSERT_EQ(collection.tokens.size(), 1u);
     const Event& event = *collection.tokens[0].event;
     EXPECT_EQ(event.date, "03/04/17 00:00:00");

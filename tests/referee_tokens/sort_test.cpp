@@ -4,7 +4,6 @@
 
 #include <deque>
 
-#include "specific_classes/config.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 
 namespace tebrio {
@@ -30,9 +29,6 @@ class SortTest : public ::testing::Test {
         return positions;
     }
 
-    Config config_{".", Platform::lin};
-    RefereeTokens referee_tokens_{config_};
-
   private:
     Club club_{Value("C"), Value("Club")};
     std::deque<Event> events_;
@@ -56,14 +52,12 @@ TEST_F(SortTest, ByLaneTheLaneComesFirstThenEventPhaseOrderAndUnit) {
         token(e1, 2, 1),               // 7
         token(e1, 1, 1),               // 8
     };
-    referee_tokens_.sort_order = SortOrder::by_lane;
-    EXPECT_EQ(load_positions(referee_tokens_.sort(loaded)),
+    EXPECT_EQ(load_positions(sorted_tokens(loaded, SortOrder::by_lane)),
               (std::vector<std::int64_t>{8, 7, 6, 1, 5, 4, 0, 3, 2}));
     EXPECT_EQ(load_positions(loaded), (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}))
         << "the given list is left as it was";
 
-    referee_tokens_.sort_order = SortOrder::by_event;
-    EXPECT_EQ(load_positions(referee_tokens_.sort(loaded)),
+    EXPECT_EQ(load_positions(sorted_tokens(loaded, SortOrder::by_event)),
               (std::vector<std::int64_t>{8, 0, 3, 2, 7, 6, 1, 5, 4}));
 }
 
@@ -75,8 +69,7 @@ TEST_F(SortTest, TokensEqualInAllFourKeysKeepTheirLoadOrderInBothOrders) {
         loaded.push_back(token(i % 2 == 0 ? e2 : e2_again, 1 + i % 3, 4));
     }
     for (const SortOrder order : {SortOrder::by_lane, SortOrder::by_event}) {
-        referee_tokens_.sort_order = order;
-        const std::vector<std::int64_t> sorted = load_positions(referee_tokens_.sort(loaded));
+        const std::vector<std::int64_t> sorted = load_positions(sorted_tokens(loaded, order));
         for (std::size_t i = 1; i < sorted.size(); ++i) {
             const Token& before = loaded[static_cast<std::size_t>(sorted[i - 1])];
             const Token& after = loaded[static_cast<std::size_t>(sorted[i])];

@@ -106,7 +106,7 @@ TEST(BrokenCatalogue, FormatsThatDoNotFitFallBackToTheUntranslatedText) {
     RefereeTokens referee_tokens(config);
     const fs::path output = folder / "referee_tokens.pdf";
     ASSERT_NO_THROW(
-        referee_tokens.report((folder / "meet.mdb").string(), output.string(), 0, 99, Phase::all));
+        referee_tokens.report((folder / "meet.mdb").string(), output.string(), Choices{}));
 
     const std::string words = all_words(read_pdf_words(output));
     EXPECT_THAT(words, HasSubstr("UNIT: 3"));

@@ -73,9 +73,10 @@ int main(int argc, char** argv) {
     tebrio::install_catalogue(config.language);
     tebrio::set_settings_texts(config);
     tebrio::RefereeTokens referee_tokens(config);
-    referee_tokens.sort_order = tebrio::sort_order_from_index(argv[2][0] - '0').value();
     try {
-        referee_tokens.report("sample.mdb", output, 0, 99, tebrio::Phase::all);
+        referee_tokens.report(
+            "sample.mdb", output,
+            tebrio::Choices{.sort_order = tebrio::sort_order_from_index(argv[2][0] - '0').value()});
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "same_cards: %s\n", failure.what());
         return 1;

@@ -14,9 +14,9 @@ namespace tebrio {
 Presenter::Presenter(Config& config)
     : model(config),
       view(new View(*this)),
-      report([this](const std::string& dbs_path, const std::string& report_path, int from_event,
-                    int to_event, Phase phase) {
-          return model.referee_tokens.report(dbs_path, report_path, from_event, to_event, phase);
+      report([this](const std::string& dbs_path, const std::string& report_path,
+                    const Choices& chosen) {
+          return model.referee_tokens.report(dbs_path, report_path, chosen);
       }) {
     model.referee_tokens.skip_bad_rows = [this](const std::vector<std::string>& bad_rows) {
         return view->msg.question(format_translated(
@@ -41,11 +41,10 @@ void Presenter::generate() {
     if (!output) {
         return;
     }
-    model.referee_tokens.sort_order = values.sort_order;
     GenerationSummary written;
     try {
         const wxBusyCursor busy;
-        written = report(*dbs_path, output->path, values.from_event, values.to_event, values.phase);
+        written = report(*dbs_path, output->path, values);
     } catch (const std::exception& failure) {
         // GenerationError carries a message written for the user; anything else still ends
         // only this command, never the program.

@@ -18,11 +18,9 @@ class Config;
 
 class Presenter {
   public:
-    // The report step of a generation: database path, output path, from event, to event,
-    // phase.
-    using Report =
-        std::function<GenerationSummary(const std::string& dbs_path, const std::string& report_path,
-                                        int from_event, int to_event, Phase phase)>;
+    // The report step of a generation: database path, output path and the window's choices.
+    using Report = std::function<GenerationSummary(
+        const std::string& dbs_path, const std::string& report_path, const Choices& chosen)>;
 
     // Builds the window, binds its buttons and shows it.
     explicit Presenter(Config& config);

@@ -13,6 +13,7 @@
 #include "specific_classes/lenex/lenex_tables.h"
 #include "specific_classes/lenex/lenex_text.h"
 #include "specific_classes/lenex/source_kind.h"
+#include "specific_classes/referee_tokens/phase_code.h"
 
 namespace tebrio {
 namespace {
@@ -23,7 +24,7 @@ using pugi::xml_node;
 struct EventFacts {
     Value gender;
     Value code;  // distance (with the relay's count) and style letter: "100L", "4x100S"
-    std::int64_t phase = 0;
+    std::int64_t phase = kOtherRoundPhaseCode;
     std::int64_t phase_order = 0;
     std::int64_t number = 0;
     Value date;
@@ -56,16 +57,15 @@ std::optional<char> style_letter(std::string_view stroke) {
     return std::nullopt;
 }
 
-// 1 finals, 2 preliminaries, 0 a round that is neither (printed without a phase word).
 std::int64_t phase_of(std::string_view round) {
     if (round.empty() || round == "TIM" || round == "FIN" || round == "FHT") {
-        return 1;
+        return kFinalPhaseCode;
     }
     if (round == "PRE" || round == "SEM" || round == "QUA" || round == "SOP" || round == "SOS" ||
         round == "SOQ") {
-        return 2;
+        return kPreliminaryPhaseCode;
     }
-    return 0;
+    return kOtherRoundPhaseCode;
 }
 
 std::string gender_of(std::string_view gender) {

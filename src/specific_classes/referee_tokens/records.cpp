@@ -6,6 +6,7 @@
 
 #include "platform/translate.h"
 #include "platform/utf8.h"
+#include "specific_classes/referee_tokens/phase_code.h"
 
 namespace tebrio {
 namespace {
@@ -195,10 +196,10 @@ std::string Event::event_desc() const {
 }
 
 std::string Event::phase_desc() const {
-    if (phase_id == 1) {
+    if (phase_id == kFinalPhaseCode) {
         return tr("FINAL");
     }
-    if (phase_id == 2) {
+    if (phase_id == kPreliminaryPhaseCode) {
         return tr("PRELIM");
     }
     return {};

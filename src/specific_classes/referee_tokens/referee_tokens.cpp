@@ -12,21 +12,10 @@
 #include "specific_classes/generation_error.h"
 #include "specific_classes/referee_tokens/card_sheet.h"
 #include "specific_classes/referee_tokens/collection_loader.h"
+#include "specific_classes/referee_tokens/phase_code.h"
 
 namespace tebrio {
 namespace {
-
-bool meets_phase(const Event& event, Phase phase) {
-    switch (phase) {
-        case Phase::finals:
-            return event.phase_id == 1;
-        case Phase::preliminaries:
-            return event.phase_id == 2;
-        case Phase::all:
-            break;
-    }
-    return true;
-}
 
 // A relative path means the working folder; once that folder is gone there is nothing to
 // resolve it against (the system would take "/" or fail later with a lesser message).
@@ -53,9 +42,9 @@ void check_not_the_database(const std::string& dbs_path, const std::string& repo
 
 }  // namespace
 
-std::vector<Token> RefereeTokens::sort(const std::vector<Token>& values) const {
-    std::vector<Token> sorted = values;
-    if (sort_order == SortOrder::by_event) {
+std::vector<Token> sorted_tokens(const std::vector<Token>& tokens, SortOrder order) {
+    std::vector<Token> sorted = tokens;
+    if (order == SortOrder::by_event) {
         std::stable_sort(sorted.begin(), sorted.end(), [](const Token& a, const Token& b) {
             return std::tie(a.event->order, a.event->phase_order, a.unit, a.lane) <
                    std::tie(b.event->order, b.event->phase_order, b.unit, b.lane);
@@ -69,29 +58,28 @@ std::vector<Token> RefereeTokens::sort(const std::vector<Token>& values) const {
     return sorted;
 }
 
-Collection RefereeTokens::collect(const std::string& dbs_path, int from_event, int to_event,
-                                  Phase phase, std::vector<std::string>* left_out) {
+Collection RefereeTokens::collect(const std::string& dbs_path, const Choices& chosen,
+                                  std::vector<std::string>* left_out) {
     CollectionLoader loader(config.dbs, dbs_path, left_out);
     Collection collection = loader.load();
     // Selected first, then sorted: the sort is stable, so the order is the one the whole
     // collection would have, and tokens outside the selection cost nothing more.
     std::erase_if(collection.tokens, [&](const Token& token) {
-        return !(token.event->order >= from_event && token.event->order <= to_event &&
-                 meets_phase(*token.event, phase));
+        return !(token.event->order >= chosen.from_event && token.event->order <= chosen.to_event &&
+                 phase_selects(chosen.phase, token.event->phase_id));
     });
-    collection.tokens = sort(collection.tokens);
+    collection.tokens = sorted_tokens(collection.tokens, chosen.sort_order);
     loader.check_printable(collection);
     return collection;
 }
 
 GenerationSummary RefereeTokens::report(const std::string& dbs_path, const std::string& report_path,
-                                        int from_event, int to_event, Phase phase) {
+                                        const Choices& chosen) {
     check_resolvable(dbs_path);
     check_resolvable(report_path);
     check_not_the_database(dbs_path, report_path);
     std::vector<std::string> left_out;
-    const Collection collection =
-        collect(dbs_path, from_event, to_event, phase, skip_bad_rows ? &left_out : nullptr);
+    const Collection collection = collect(dbs_path, chosen, skip_bad_rows ? &left_out : nullptr);
     if (!left_out.empty() && !skip_bad_rows(left_out)) {
         throw GenerationError(left_out.front());
     }

@@ -35,6 +35,10 @@ struct Collection {
     std::size_t unseeded_entries = 0;
 };
 
+// The tokens in `order`; `tokens` is left as it was. Tokens equal in every key keep their
+// order.
+std::vector<Token> sorted_tokens(const std::vector<Token>& tokens, SortOrder order);
+
 class RefereeTokens {
   public:
     explicit RefereeTokens(Config& config) : config(config) {}
@@ -43,19 +47,15 @@ class RefereeTokens {
     // with a message for the user, when the generation cannot be completed; nothing is
     // written then.
     GenerationSummary report(const std::string& dbs_path, const std::string& report_path,
-                             int from_event, int to_event, Phase phase);
+                             const Choices& chosen);
 
     // Everything `report` does before the layout: read, join, order and select. With
     // `left_out`, a row that cannot be printed is left out and its message put there, instead
     // of ending the generation.
-    Collection collect(const std::string& dbs_path, int from_event, int to_event, Phase phase,
+    Collection collect(const std::string& dbs_path, const Choices& chosen,
                        std::vector<std::string>* left_out = nullptr);
 
-    // The tokens in the order of `sort_order`; `values` is left as it was.
-    std::vector<Token> sort(const std::vector<Token>& values) const;
-
     Config& config;
-    SortOrder sort_order = SortOrder::by_lane;
     // Asked, with every row that cannot be printed, before anything is written: true prints
     // the other cards. Empty, the first such row ends the generation, as does a false.
     std::function<bool(const std::vector<std::string>& bad_rows)> skip_bad_rows;
