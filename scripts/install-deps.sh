@@ -14,6 +14,9 @@ packages=(
   # tests: PDF read-back and strict checkers, a virtual display, the desktop session bus
   libgtest-dev libgmock-dev googletest poppler-utils libpoppler-cpp-dev qpdf ghostscript libpng-dev
   fonts-dejavu-core fonts-urw-base35
+  # tests: more readers of the PDF (MuPDF, pdfminer.six, pypdf; pdf.js runs on Node.js and
+  # comes from npm into the build tree, see tests/readers/)
+  mupdf-tools python3-pdfminer python3-pypdf nodejs
   xvfb xauth dbus dbus-x11 at-spi2-core xdotool
   # the image generator in tools/ (not part of the programs)
   libcairo2-dev
@@ -32,6 +35,10 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
+# Node.js from elsewhere may bring npm inside its own package, which then refuses Debian's.
+if ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi

@@ -6,12 +6,12 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
-run_suite() {  # <build dir> [cmake options...]
+run_suite() {  # <build dir> [cmake options...]; $ctest_options go to ctest
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja -DTEBRIO_BUILD_TESTS=ON "$@"
   cmake --build "$dir" -j "$jobs"
-  local tests=(ctest --test-dir "$dir" --output-on-failure -j "$jobs")
+  local tests=(ctest --test-dir "$dir" --output-on-failure -j "$jobs" ${ctest_options:-})
   if on_display "${tests[@]}"; then
     return 0
   fi
@@ -46,7 +46,8 @@ scripts/test-install.sh build
 
 echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # GTK and fontconfig keep caches until exit; leak reports from them say nothing about us.
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# The other readers of the PDF check the file, which the first pass has read already.
+ctest_options="-LE ^readers$" ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTEBRIO_SANITIZE=ON
 
 echo "== fuzzing the mdb-sql table reader, the road from rows to cards and the Lenex reader"

@@ -1,7 +1,7 @@
 #include "pdf/font_embedding.h"
 
+#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "pdf/deflater.h"
 #include "pdf/font_file.h"
@@ -27,62 +27,26 @@ void append_utf16(std::string& out, char32_t c) {
     }
 }
 
-// Both maps read the codes as the text strings carry them: one byte up to 0xBF, two from
-// 0xC000.
-constexpr const char* kCodeSpace =
-    "2 begincodespacerange\n<00> <BF>\n<C000> <FFFF>\nendcodespacerange\n";
 constexpr const char* kCMapEnd =
     "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-
-void append_code_hex(std::string& out, std::uint32_t n) {
-    std::string bytes;
-    append_code(bytes, n);
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    out += '<';
-    for (const char b : bytes) {
-        out += kDigits[(static_cast<unsigned char>(b) >> 4) & 0xF];
-        out += kDigits[static_cast<unsigned char>(b) & 0xF];
-    }
-    out += '>';
-}
-
-// The CIDs are the codes' numbers.
-std::string encoding_cmap() {
-    std::string map =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>> def\n"
-        "/CMapName /Tebrio-Codes def\n/CMapType 1 def\n";
-    map += kCodeSpace;
-    map += "2 begincidrange\n<00> <BF> 0\n<C000> <FFFF> ";
-    append_integer(map, kOneByteCodes);
-    map += "\nendcidrange\n";
-    map += kCMapEnd;
-    return map;
-}
 
 std::string to_unicode_map(const FontFile& face) {
     std::string map =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n";
-    map += kCodeSpace;
-    // A later glyph of a cluster reads as nothing: its cluster's first glyph gives the text.
-    std::vector<std::size_t> read;
+    map += "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     const auto& codes = face.codes();
-    for (std::size_t code = 0; code < codes.size(); ++code) {
-        if (!codes[code].text.empty()) {
-            read.push_back(code);
-        }
-    }
     // A map section holds at most 100 entries.
-    for (std::size_t first = 0; first < read.size(); first += 100) {
-        const std::size_t count = std::min<std::size_t>(100, read.size() - first);
+    for (std::size_t first = 0; first < codes.size(); first += 100) {
+        const std::size_t count = std::min<std::size_t>(100, codes.size() - first);
         append_integer(map, static_cast<std::int64_t>(count));
         map += " beginbfchar\n";
-        for (std::size_t k = first; k < first + count; ++k) {
-            append_code_hex(map, static_cast<std::uint32_t>(read[k]));
-            map += " <";
-            for (const char32_t c : codes[read[k]].text) {
+        for (std::size_t code = first; code < first + count; ++code) {
+            map += '<';
+            append_hex4(map, static_cast<unsigned>(code));
+            map += "> <";
+            for (const char32_t c : codes[code].text) {
                 append_utf16(map, c);
             }
             map += ">\n";
@@ -119,7 +83,6 @@ void embed_font(const FontFile& face, int font, ObjectWriter& writer, Deflater& 
     const int file = writer.reserve();
     const int glyph_map = writer.reserve();
     const int to_unicode = writer.reserve();
-    const int encoding = writer.reserve();
 
     const std::string subset = face.subset();
     std::string entries = "/Filter/FlateDecode/Length1 ";
@@ -134,10 +97,6 @@ void embed_font(const FontFile& face, int font, ObjectWriter& writer, Deflater& 
     }
     writer.put_stream(glyph_map, "/Filter/FlateDecode", deflater.compress(glyphs));
     writer.put_stream(to_unicode, "/Filter/FlateDecode", deflater.compress(to_unicode_map(face)));
-    writer.put_stream(encoding,
-                      "/Type/CMap/CMapName/Tebrio-Codes/CIDSystemInfo<</Registry(Adobe)"
-                      "/Ordering(Identity)/Supplement 0>>/Filter/FlateDecode",
-                      deflater.compress(encoding_cmap()));
 
     std::string d = "<</Type/FontDescriptor/FontName" + name + "/Flags 4/FontBBox[";
     for (int i = 0; i < 4; ++i) {
@@ -173,9 +132,8 @@ void embed_font(const FontFile& face, int font, ObjectWriter& writer, Deflater& 
     cid += " 0 R>>";
     writer.put_object(descendant, std::move(cid));
 
-    std::string type0 = "<</Type/Font/Subtype/Type0/BaseFont" + name + "/Encoding ";
-    append_integer(type0, encoding);
-    type0 += " 0 R/DescendantFonts[";
+    std::string type0 =
+        "<</Type/Font/Subtype/Type0/BaseFont" + name + "/Encoding/Identity-H/DescendantFonts[";
     append_integer(type0, descendant);
     type0 += " 0 R]/ToUnicode ";
     append_integer(type0, to_unicode);

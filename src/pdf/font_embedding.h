@@ -1,7 +1,7 @@
 #pragma once
-// A face as the file embeds it: a Type 0 font over a CID-keyed TrueType font with our own
-// one- and two-byte codes (an embedded CMap gives each code its CID), the subset of the face, the
-// map from code to glyph, the widths by code and a ToUnicode map from code to character, so that
+// A face as the file embeds it: a Type 0 font over a CID-keyed TrueType font, its two-byte
+// codes read as CIDs (Identity-H, which every reader knows), the subset of the face, the map
+// from CID to glyph, the widths by CID and a ToUnicode map from code to characters, so that
 // text extraction gives back the very text.
 
 namespace tebrio::pdf {

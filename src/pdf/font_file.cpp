@@ -11,8 +11,8 @@
 #include <iterator>
 #include <system_error>
 
-#include "platform/path_text.h"
 #include "pdf/error.h"
+#include "platform/path_text.h"
 #include "platform/translate.h"
 #include "platform/utf8.h"
 
@@ -245,10 +245,10 @@ std::shared_ptr<const ShapedText> FontFile::shape(std::string_view text, bool ri
     const auto cluster_text = [&](std::size_t start) {
         const auto next = std::upper_bound(starts.begin(), starts.end(), start);
         const std::size_t end = next == starts.end() ? text.size() : *next;
-        std::string characters;
+        std::u32string characters;
         for_each_code_point(text.substr(start, end - start), [&](char32_t c) {
             if (!is_control(c)) {
-                characters += utf8_encode(std::u32string_view(&c, 1));
+                characters += c;
             }
         });
         return characters;
@@ -259,11 +259,6 @@ std::shared_ptr<const ShapedText> FontFile::shape(std::string_view text, bool ri
     for (unsigned i = 0; i < count; ++i) {
         ShapedGlyph g;
         g.glyph = static_cast<std::uint16_t>(infos[i].codepoint);
-        // The clusters stay in one piece (HarfBuzz keeps them monotone), so a cluster's first
-        // glyph drawn is the one after another cluster's.
-        if (i == 0 || infos[i].cluster != infos[i - 1].cluster) {
-            g.text = cluster_text(infos[i].cluster);
-        }
         g.width = hb_font_get_glyph_h_advance(hb_->font, infos[i].codepoint) * per_unit;
         g.advance = positions[i].x_advance * per_unit;
         g.x_offset = positions[i].x_offset * per_unit;
@@ -271,6 +266,47 @@ std::shared_ptr<const ShapedText> FontFile::shape(std::string_view text, bool ri
         shaped->advance += g.advance;
         shaped->glyphs.push_back(std::move(g));
     }
+    // A cluster's characters are shared out over its glyphs, one each in reading order, so
+    // that a reader that reads glyph by glyph gets every character once and no glyph reads as
+    // nothing while characters remain. Characters beyond the cluster's glyphs get glyphs of
+    // their own that take no room and leave no ink (the face's space), since some readers
+    // decode only one character per code. The clusters stay in one piece (HarfBuzz keeps
+    // them monotone).
+    hb_codepoint_t blank = 0;
+    hb_font_get_nominal_glyph(hb_->font, ' ', &blank);
+    std::vector<ShapedGlyph> drawn;
+    drawn.reserve(shaped->glyphs.size());
+    for (unsigned first = 0; first < count;) {
+        unsigned end = first + 1;
+        while (end < count && infos[end].cluster == infos[first].cluster) {
+            ++end;
+        }
+        const std::u32string characters = cluster_text(infos[first].cluster);
+        const std::size_t glyphs = end - first;
+        const std::size_t silent =
+            blank != 0 && characters.size() > glyphs ? characters.size() - glyphs : 0;
+        std::vector<ShapedGlyph> cluster(shaped->glyphs.begin() + first,
+                                         shaped->glyphs.begin() + end);
+        for (std::size_t k = 0; k < silent; ++k) {
+            ShapedGlyph extra;
+            extra.glyph = static_cast<std::uint16_t>(blank);
+            extra.y_offset = cluster.back().y_offset;
+            cluster.push_back(extra);
+        }
+        // Right to left, the glyph drawn last is read first, and the silent glyphs go first.
+        if (right_to_left) {
+            std::rotate(cluster.begin(), cluster.end() - static_cast<std::ptrdiff_t>(silent),
+                        cluster.end());
+        }
+        for (std::size_t k = 0; k < cluster.size() && k < characters.size(); ++k) {
+            const std::size_t at = right_to_left ? cluster.size() - 1 - k : k;
+            const std::size_t length = k + 1 == cluster.size() ? std::u32string::npos : 1;
+            cluster[at].text = utf8_encode(std::u32string_view(characters).substr(k, length));
+        }
+        drawn.insert(drawn.end(), cluster.begin(), cluster.end());
+        first = end;
+    }
+    shaped->glyphs = std::move(drawn);
     return shaped_.emplace(std::move(key), std::move(shaped)).first->second;
 }
 

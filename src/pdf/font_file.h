@@ -5,13 +5,13 @@
 // Codes are handed out per character in the order characters first appear, so every
 // character keeps a code of its own (two characters drawn with one glyph still
 // extract as themselves) and a page can be written before the document's last character is
-// known. The first kOneByteCodes codes take one byte in a text string, so a text of common
-// characters takes a byte each; the later ones take two, from 0xC000 on. The subset keeps
-// the face's glyph numbers; a map from code to glyph goes beside it.
+// known. Every code takes two bytes in a text string, the code's number high byte first: the
+// plain two-byte encoding that every reader decodes, where a code is the CID of its glyph.
+// The subset keeps the face's glyph numbers; a map from code to glyph goes beside it.
 //
 // A shaped run is drawn glyph by glyph instead: a glyph takes a code of its own for each
-// text it stands for (a ligature stands for several characters, a cluster's later glyphs
-// for none), so that two codes may draw one glyph.
+// text it stands for (a ligature stands for several characters, a cluster's glyphs share
+// its characters out between them), so that two codes may draw one glyph.
 
 #include <array>
 #include <cstdint>
@@ -25,19 +25,12 @@
 
 namespace tebrio::pdf {
 
-inline constexpr std::uint32_t kOneByteCodes = 0xC0;
-inline constexpr std::uint32_t kTwoByteStart = 0xC000;
-inline constexpr std::uint32_t kMaxCodes = kOneByteCodes + (0x10000 - kTwoByteStart);
+inline constexpr std::uint32_t kMaxCodes = 0x10000;
 
 // The bytes of code `n` in a text string.
 inline void append_code(std::string& out, std::uint32_t n) {
-    if (n < kOneByteCodes) {
-        out += static_cast<char>(n);
-        return;
-    }
-    const std::uint32_t value = kTwoByteStart + (n - kOneByteCodes);
-    out += static_cast<char>(value >> 8);
-    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>(n >> 8);
+    out += static_cast<char>(n & 0xFF);
 }
 
 class FontFile {

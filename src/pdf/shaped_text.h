@@ -11,8 +11,9 @@ namespace tebrio::pdf {
 
 struct ShapedGlyph {
     std::uint16_t glyph = 0;
-    // The characters of the glyph's cluster (UTF-8), on the first glyph of the cluster that
-    // is drawn; empty on the cluster's other glyphs, so each character is read back once.
+    // The glyph's share of its cluster's characters (UTF-8): one each in reading order, the
+    // rest on the cluster's last glyph, so each character is read back once. Empty only on a
+    // glyph of a cluster with fewer characters than glyphs.
     std::string text;
     double width = 0;                   // the glyph's own advance, at 1 point
     double advance = 0;                 // how far shaping moves on after it, at 1 point

@@ -393,23 +393,26 @@ std::string bytes_of(const Value& v) {
     return bytes;
 }
 
-// A Type 0 font's way from the codes of a string to the glyphs of its face: the ranges of its
-// embedded CMap's codes to CIDs, and the CIDToGIDMap.
+// A Type 0 font's way from the codes of a string to the glyphs of its face: Identity-H or the
+// ranges of an embedded CMap's codes to CIDs, and the CIDToGIDMap.
 class GlyphDecoder {
   public:
     GlyphDecoder(PdfFile& file, const Value& font) {
         base_font_ = font.get("BaseFont")->text;
         const Value& encoding = *font.get("Encoding");
-        if (encoding.kind != Value::Ref) {
-            throw std::runtime_error("a font without an embedded CMap: " + base_font_);
+        if (encoding.kind == Value::Name && encoding.text == "Identity-H") {
+            ranges_.push_back({0, 0xFFFF, 2, 0});
+        } else if (encoding.kind == Value::Ref) {
+            for_each_entry(file.stream(encoding.ref), "begincidrange", "endcidrange", 3,
+                           [&](const std::vector<Value>& operands) {
+                               ranges_.push_back({std::stoul(operands[0].text, nullptr, 16),
+                                                  std::stoul(operands[1].text, nullptr, 16),
+                                                  operands[0].text.size() / 2,
+                                                  static_cast<unsigned long>(operands[2].number)});
+                           });
+        } else {
+            throw std::runtime_error("a font of an encoding we cannot read: " + base_font_);
         }
-        for_each_entry(file.stream(encoding.ref), "begincidrange", "endcidrange", 3,
-                       [&](const std::vector<Value>& operands) {
-                           ranges_.push_back({std::stoul(operands[0].text, nullptr, 16),
-                                              std::stoul(operands[1].text, nullptr, 16),
-                                              operands[0].text.size() / 2,
-                                              static_cast<unsigned long>(operands[2].number)});
-                       });
         if (const Value* to_unicode = font.get("ToUnicode")) {
             read_to_unicode(file.stream(to_unicode->ref));
         }

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "pdf_probe.h"
 #include "pdf/atomic_file.h"
 #include "pdf/document.h"
 #include "pdf/error.h"
 #include "pdf/font_file.h"
 #include "pdf/pdf_renderer.h"
+#include "pdf_probe.h"
 #include "platform/utf8.h"
 #include "report_fixture.h"
 #include "support/shaping_reference.h"
@@ -135,9 +135,11 @@ TEST(PdfWriter, EveryFaceUsedIsEmbedded) {
 }
 
 // A shaped text draws HarfBuzz's glyphs, and each glyph reads (by the font's ToUnicode map)
-// as the characters of its cluster: a ligature as all of them, a cluster that shaping
-// reorders once, on the glyph drawn first. Poppler gives the reading that the file carries
-// for the whole text instead.
+// as one character of its cluster, in reading order, so that a reader that goes glyph by glyph
+// gets the text back and MuPDF shows no U+FFFD for a cluster's later glyphs. A ligature's
+// characters beyond its one glyph go on blank glyphs that take no room, since Ghostscript
+// misreads a code that stands for several characters. Poppler gives the reading that the file
+// carries for the whole text instead.
 TEST(PdfWriter, ShapedGlyphsReadAsTheirClusters) {
     struct Case {
         const char* what;
@@ -146,13 +148,13 @@ TEST(PdfWriter, ShapedGlyphsReadAsTheirClusters) {
         std::vector<std::string> drawn;  // what each glyph reads as, from the left
     };
     const Case cases[] = {
-        // علا: lam and alef make one glyph, left of the ain.
-        {"a ligature", "\u0639\u0644\u0627", true, {"\u0644\u0627", "\u0639"}},
-        // प्रि: the vowel sign is drawn first, and the whole cluster reads from it.
+        // علا: lam and alef make one glyph, left of the ain; the alef goes on a blank glyph.
+        {"a ligature", "\u0639\u0644\u0627", true, {"\u0627", "\u0644", "\u0639"}},
+        // प्रि: the vowel sign is drawn first, so it reads as the cluster's first character.
         {"a reordered cluster",
          "\u092a\u094d\u0930\u093f",
          false,
-         {"\u092a\u094d\u0930\u093f", ""}},
+         {"\u092a", "\u094d", "\u0930", "\u093f"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,13 +177,24 @@ TEST(PdfWriter, ShapedGlyphsReadAsTheirClusters) {
                 }
             }
         }
-        EXPECT_EQ(glyphs, reference.shaped);
-        // The reordered cluster may take more than two glyphs; all after the first read as
-        // nothing.
-        read.resize(std::max(read.size(), c.drawn.size()));
-        std::vector<std::string> expected = c.drawn;
-        expected.resize(read.size());
-        EXPECT_EQ(read, expected);
+        // The blank glyphs stand beside HarfBuzz's own.
+        std::vector<int> shaped = glyphs;
+        std::erase_if(shaped, [&](int g) {
+            return std::find(reference.shaped.begin(), reference.shaped.end(), g) ==
+                   reference.shaped.end();
+        });
+        EXPECT_EQ(shaped, reference.shaped);
+        // HarfBuzz may draw the reordered cluster in more than two glyphs: the last reads as
+        // the rest of the characters.
+        if (read.size() < c.drawn.size()) {
+            std::vector<std::string> expected(c.drawn.begin(), c.drawn.begin() + read.size());
+            for (std::size_t k = read.size(); k < c.drawn.size(); ++k) {
+                expected.back() += c.drawn[k];
+            }
+            EXPECT_EQ(read, expected);
+        } else {
+            EXPECT_EQ(read, c.drawn);
+        }
         const std::vector<testing::Word> words = testing::words_of(out);
         ASSERT_EQ(words.size(), 1u);
         EXPECT_EQ(words[0].text, c.text);

@@ -1,0 +1,75 @@
+// Writes the championships whose PDFs the readers are tried on: the longest texts the
+// columns allow, and swimmers named in five scripts besides the Latin one, in the words that
+// shaping joins, reorders and ligates.
+//
+//   write_reader_fixtures FOLDER     (writes long.mdb and scripts.mdb there)
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include "support/championship_db.h"
+#include "support/long_texts.h"
+
+namespace {
+
+struct Name {
+    const char* family;
+    const char* given;
+};
+
+// Arabic with vowel marks over joined letters and a lam-alef ligature, pointed Hebrew,
+// Devanagari conjuncts with vowel signs drawn before their consonants, Chinese and Greek;
+// one Latin name among them.
+constexpr Name kNames[] = {
+    {"\u0645\u064f\u062d\u064e\u0645\u0651\u064e\u062f "
+     "\u0627\u0644\u0623\u064e\u0645\u0650\u064a\u0646",
+     "\u0639\u064f\u0644\u0627"},
+    {"\u0627\u0644\u0645\u0646\u0635\u0648\u0631\u064a", "\u0641\u0627\u0637\u0645\u0629"},
+    {"\u05db\u05bc\u05b9\u05d4\u05b5\u05df", "\u05e9\u05c2\u05b8\u05e8\u05b8\u05d4"},
+    {"\u05d1\u05df \u05d3\u05d5\u05d3", "\u05e0\u05d5\u05e2\u05d4"},
+    {"\u0936\u0930\u094d\u092e\u093e",
+     "\u092a\u094d\u0930\u093f\u092f\u093e \u0915\u0941\u092e\u093e\u0930\u0940"},
+    {"\u0926\u0947\u0935\u0928\u093e\u0917\u0930\u0940",
+     "\u0915\u094d\u0937\u093f\u0924\u093f\u091c"},
+    {"\u738b", "\u5c0f\u660e"},
+    {"\u03a0\u03b1\u03c0\u03b1\u03b4\u03bf\u03c0\u03bf\u03cd\u03bb\u03bf\u03c5",
+     "\u0395\u03bb\u03ad\u03bd\u03b7"},
+    {"Núñez Ávila", "María José"},
+};
+
+tebrio::fixture::ChampionshipDb scripts_championship() {
+    tebrio::fixture::ChampionshipDb db;
+    db.championship("Trofeo Internacional de Natación", "LUGO")
+        .club("LUG", "Club Natación Lugo")
+        .club("INT", "\u0646\u0627\u062f\u064a \u0627\u0644\u0633\u0628\u0627\u062d\u0629");
+    db.phase("F", "100L", "ABS", 1, 1, 1, "04/03/2017");
+    int k = 0;
+    for (const Name& name : kNames) {
+        ++k;
+        db.registration(k, fmt::format("L{}", k), name.family, name.given, "F",
+                        k % 2 ? "LUG" : "INT", 2000 + k);
+        db.result("F", "100L", "ABS", 1, k, 1 + (k - 1) / 8, 1 + (k - 1) % 8);
+    }
+    return db;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: write_reader_fixtures FOLDER\n");
+        return 2;
+    }
+    try {
+        const std::filesystem::path folder = argv[1];
+        tebrio::fixture::long_text_championship().write(folder / "long.mdb");
+        scripts_championship().write(folder / "scripts.mdb");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "write_reader_fixtures: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
