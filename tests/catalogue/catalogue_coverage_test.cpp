@@ -162,10 +162,7 @@ const std::set<std::string>& untranslated_texts() {
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo "
         "<</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n/CMapName "
         "/Adobe-Identity-UCS def\n/CMapType 2 def\n",
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo "
-        "<</Registry (Adobe) /Ordering (Identity) /Supplement 0>> def\n/CMapName "
-        "/Tebrio-Codes def\n/CMapType 1 def\n",
-        "2 begincodespacerange\n<00> <BF>\n<C000> <FFFF>\nendcodespacerange\n",
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n",
         "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n",
         "\nendstream\nendobj\n",
         // The build step that encodes the logo, seen only by whoever builds the program.
