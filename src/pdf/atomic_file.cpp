@@ -6,8 +6,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/path_text.h"
 #include "pdf/error.h"
+#include "platform/path_text.h"
 #include "platform/translate.h"
 
 #ifndef _WIN32

@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/path_text.h"
 #include "pdf/error.h"
 #include "pdf/font_file.h"
 #include "pdf/font_lookup.h"
+#include "platform/path_text.h"
 
 namespace tebrio::pdf {
 namespace {

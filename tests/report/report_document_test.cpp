@@ -4,8 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "pdf_probe.h"
 #include "pdf/units.h"
+#include "pdf_probe.h"
 #include "report_fixture.h"
 #include "specific_classes/config.h"
 #include "specific_classes/generation_error.h"
