@@ -1,6 +1,5 @@
-#include <pugixml.hpp>
-
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -12,13 +11,12 @@
 #include "specific_classes/generation_error.h"
 #include "specific_classes/lenex/lenex_tables.h"
 #include "specific_classes/lenex/lenex_text.h"
+#include "specific_classes/lenex/lenex_xml.h"
 #include "specific_classes/lenex/source_kind.h"
 #include "specific_classes/referee_tokens/phase_code.h"
 
 namespace tebrio {
 namespace {
-
-using pugi::xml_node;
 
 // One round of one event, as the rows need it.
 struct EventFacts {
@@ -75,15 +73,14 @@ std::string gender_of(std::string_view gender) {
     return "X";  // X mixed, A (or none) open to all
 }
 
-bool not_given(const pugi::xml_attribute& attribute) {
-    const std::string_view value = attribute.value();
-    return !attribute || value.empty() || value == "-1";
+bool not_given(std::string_view value) {
+    return value.empty() || value == "-1";
 }
 
-bool has_entries(const xml_node& meet) {
-    for (const xml_node& club : meet.child("CLUBS").children("CLUB")) {
+bool has_entries(const XmlElement& meet) {
+    for (const XmlElement& club : meet.child("CLUBS").children("CLUB")) {
         for (const char* group : {"ATHLETES", "RELAYS"}) {
-            for (const xml_node& swimmer : club.child(group).children()) {
+            for (const XmlElement& swimmer : club.child(group).children()) {
                 if (swimmer.child("ENTRIES").child("ENTRY")) {
                     return true;
                 }
@@ -95,28 +92,27 @@ bool has_entries(const xml_node& meet) {
 
 class Reader {
   public:
-    Reader(const LenexText& text, std::string path) : text_(text), path_(std::move(path)) {}
+    explicit Reader(std::string path) : path_(std::move(path)) {}
 
-    LenexTables read(const pugi::xml_document& document);
+    LenexTables read(const XmlElement& root);
 
   private:
     [[noreturn]] void fail(const std::string& reason) const {
         throw GenerationError(
             format_translated("Cannot read the Lenex file \"{}\": {}", path_, reason));
     }
-    [[noreturn]] void fail_at(const xml_node& node, const std::string& problem) const {
-        fail(format_translated("{} at line {}: {}", node.name(), text_.line_at(node.offset_debug()),
-                               problem));
+    [[noreturn]] void fail_at(const XmlElement& node, const std::string& problem) const {
+        fail(format_translated("{} at line {}: {}", node.name(), node.line(), problem));
     }
 
-    std::string required(const xml_node& node, const char* attribute) const {
-        const pugi::xml_attribute found = node.attribute(attribute);
-        if (!found || std::string_view(found.value()).empty()) {
+    std::string required(const XmlElement& node, const char* attribute) const {
+        const std::string_view found = node.value(attribute);
+        if (found.empty()) {
             fail_at(node, format_translated("the attribute {} is missing", attribute));
         }
-        return found.value();
+        return std::string(found);
     }
-    std::int64_t number(const xml_node& node, const char* attribute) const {
+    std::int64_t number(const XmlElement& node, const char* attribute) const {
         const std::string text = required(node, attribute);
         const std::optional<std::int64_t> value = Value(text).to_int();
         if (!value) {
@@ -125,16 +121,15 @@ class Reader {
         return *value;
     }
 
-    void read_meet(const xml_node& meet, LenexTables& tables);
-    void read_events(const xml_node& meet);
-    std::string category(const xml_node& agegroup) const;
-    std::string session_date(const xml_node& session) const;
-    void read_athletes(const xml_node& meet, LenexTables& tables);
-    void add_start(const xml_node& start, const Value& registration, LenexTables& tables);
-    std::string team_line(const xml_node& relay, const xml_node& start,
+    void read_meet(const XmlElement& meet, LenexTables& tables);
+    void read_events(const XmlElement& meet);
+    std::string category(const XmlElement& agegroup) const;
+    std::string session_date(const XmlElement& session) const;
+    void read_athletes(const XmlElement& meet, LenexTables& tables);
+    void add_start(const XmlElement& start, const Value& registration, LenexTables& tables);
+    std::string team_line(const XmlElement& relay, const XmlElement& start,
                           const std::string& club_name) const;
 
-    const LenexText& text_;
     const std::string path_;
     std::unordered_map<std::string, EventFacts> events_;
     std::unordered_map<std::string, HeatFacts> heats_;
@@ -144,27 +139,42 @@ class Reader {
     std::int64_t next_registration_ = 1;
 };
 
-std::string Reader::session_date(const xml_node& session) const {
-    const std::string_view date = session.attribute("date").value();
+// "YYYY-MM-DD" naming a day of the calendar: no 30 February, no year 0.
+bool is_date(std::string_view date) {
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-') {
+        return false;
+    }
+    const auto field = [&](std::size_t from, std::size_t count) -> std::optional<unsigned> {
+        unsigned value = 0;
+        for (const char c : date.substr(from, count)) {
+            if (c < '0' || c > '9') {
+                return std::nullopt;
+            }
+            value = value * 10 + static_cast<unsigned>(c - '0');
+        }
+        return value;
+    };
+    const std::optional<unsigned> year = field(0, 4), month = field(5, 2), day = field(8, 2);
+    return year && month && day && *year > 0 &&
+           std::chrono::year_month_day(std::chrono::year(static_cast<int>(*year)),
+                                       std::chrono::month(*month), std::chrono::day(*day))
+               .ok();
+}
+
+std::string Reader::session_date(const XmlElement& session) const {
+    const std::string_view date = session.value("date");
     if (date.empty()) {
         return {};
     }
-    const auto digits = [&](std::size_t from, std::size_t count) {
-        return std::all_of(date.begin() + static_cast<std::ptrdiff_t>(from),
-                           date.begin() + static_cast<std::ptrdiff_t>(from + count),
-                           [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (date.size() != 10 || date[4] != '-' || date[7] != '-' || !digits(0, 4) || !digits(5, 2) ||
-        !digits(8, 2) || date.substr(5, 2) < "01" || date.substr(5, 2) > "12" ||
-        date.substr(8, 2) < "01" || date.substr(8, 2) > "31") {
+    if (!is_date(date)) {
         fail_at(session, format_translated("date \"{}\" is not a date YYYY-MM-DD", date));
     }
     return std::string(date.substr(8, 2)) + "/" + std::string(date.substr(5, 2)) + "/" +
            std::string(date.substr(0, 4));
 }
 
-std::string Reader::category(const xml_node& agegroup) const {
-    const std::string name = agegroup.attribute("name").value();
+std::string Reader::category(const XmlElement& agegroup) const {
+    const std::string name(agegroup.value("name"));
     if (name.find_first_not_of(' ') != std::string::npos) {
         return name;
     }
@@ -182,17 +192,17 @@ std::string Reader::category(const xml_node& agegroup) const {
     return std::to_string(std::max<std::int64_t>(low, 0)) + "-" + std::to_string(high);
 }
 
-void Reader::read_events(const xml_node& meet) {
+void Reader::read_events(const XmlElement& meet) {
     std::int64_t position = 0;
-    for (const xml_node& session : meet.child("SESSIONS").children("SESSION")) {
+    for (const XmlElement& session : meet.child("SESSIONS").children("SESSION")) {
         const std::string date = session_date(session);
-        for (const xml_node& event : session.child("EVENTS").children("EVENT")) {
+        for (const XmlElement& event : session.child("EVENTS").children("EVENT")) {
             const std::string id = required(event, "eventid");
-            const xml_node style = event.child("SWIMSTYLE");
+            const XmlElement style = event.child("SWIMSTYLE");
             if (!style) {
                 fail_at(event, tr("the element SWIMSTYLE is missing"));
             }
-            const std::string stroke = style.attribute("stroke").value();
+            const std::string stroke(style.value("stroke"));
             const std::optional<char> letter = style_letter(stroke);
             if (!letter) {
                 fail_at(style,
@@ -200,25 +210,42 @@ void Reader::read_events(const xml_node& meet) {
                             "stroke \"{}\" is none of FREE, FLY, BREAST, BACK, MEDLEY", stroke));
             }
             const std::int64_t distance = number(style, "distance");
+            if (distance < 1) {
+                fail_at(style,
+                        format_translated("distance {} is not a length in metres", distance));
+            }
             const std::int64_t swimmers =
                 style.attribute("relaycount") ? number(style, "relaycount") : 1;
+            if (swimmers < 1) {
+                fail_at(style,
+                        format_translated("relaycount {} is not a number of swimmers", swimmers));
+            }
+            // Events are chosen by a number from 0 to 999: no choice would ever print one
+            // outside, so the file is refused rather than printed without it.
+            const std::int64_t event_number = number(event, "number");
+            if (event_number < 0 || event_number > 999) {
+                fail_at(event,
+                        format_translated("number {} is outside 0 to 999, the numbers events are "
+                                          "chosen by",
+                                          event_number));
+            }
             std::string code = std::to_string(distance) + *letter;
             if (swimmers > 1) {
                 code = std::to_string(swimmers) + "x" + code;
             }
-            EventFacts facts{gender_of(event.attribute("gender").value()),
+            EventFacts facts{gender_of(event.value("gender")),
                              code,
-                             phase_of(event.attribute("round").value()),
+                             phase_of(event.value("round")),
                              ++position,
-                             number(event, "number"),
+                             event_number,
                              date.empty() ? Value() : Value(date),
                              {}};
-            for (const xml_node& agegroup : event.child("AGEGROUPS").children("AGEGROUP")) {
-                facts.categories[agegroup.attribute("agegroupid").value()] = category(agegroup);
+            for (const XmlElement& agegroup : event.child("AGEGROUPS").children("AGEGROUP")) {
+                facts.categories[std::string(agegroup.value("agegroupid"))] = category(agegroup);
             }
-            for (const xml_node& heat : event.child("HEATS").children("HEAT")) {
+            for (const XmlElement& heat : event.child("HEATS").children("HEAT")) {
                 heats_[required(heat, "heatid")] =
-                    HeatFacts{number(heat, "number"), id, heat.attribute("agegroupid").value()};
+                    HeatFacts{number(heat, "number"), id, std::string(heat.value("agegroupid"))};
             }
             if (!events_.emplace(id, std::move(facts)).second) {
                 fail_at(event, format_translated("eventid {} is used by an earlier event", id));
@@ -227,14 +254,14 @@ void Reader::read_events(const xml_node& meet) {
     }
 }
 
-std::string Reader::team_line(const xml_node& relay, const xml_node& start,
+std::string Reader::team_line(const XmlElement& relay, const XmlElement& start,
                               const std::string& club_name) const {
     std::string line = club_name;
-    if (const std::string_view team = relay.attribute("number").value(); !team.empty()) {
+    if (const std::string_view team = relay.value("number"); !team.empty()) {
         line += " " + std::string(team);
     }
     std::vector<std::pair<std::int64_t, std::string>> legs;
-    for (const xml_node& position : start.child("RELAYPOSITIONS").children("RELAYPOSITION")) {
+    for (const XmlElement& position : start.child("RELAYPOSITIONS").children("RELAYPOSITION")) {
         const std::int64_t leg = number(position, "number");
         if (leg < 1) {
             continue;  // a reserve
@@ -255,33 +282,33 @@ std::string Reader::team_line(const xml_node& relay, const xml_node& start,
     return line;
 }
 
-void Reader::add_start(const xml_node& start, const Value& registration, LenexTables& tables) {
+void Reader::add_start(const XmlElement& start, const Value& registration, LenexTables& tables) {
     const std::string eventid = required(start, "eventid");
     const auto event = events_.find(eventid);
     if (event == events_.end()) {
         fail_at(start, format_translated("eventid {} names no event of the meet", eventid));
     }
     const EventFacts& facts = event->second;
-    const pugi::xml_attribute heatid = start.attribute("heatid");
-    const pugi::xml_attribute lane_text = start.attribute("lane");
+    const std::string heatid(start.value("heatid"));
+    const std::string_view lane_text = start.value("lane");
     if (not_given(heatid) || not_given(lane_text)) {
         ++tables.unseeded;
         return;
     }
-    const auto heat = heats_.find(heatid.value());
+    const auto heat = heats_.find(heatid);
     if (heat == heats_.end()) {
-        fail_at(start, format_translated("heatid {} names no heat of the meet", heatid.value()));
+        fail_at(start, format_translated("heatid {} names no heat of the meet", heatid));
     }
     if (heat->second.eventid != eventid) {
-        fail_at(start, format_translated("heatid {} is a heat of event {}, not of event {}",
-                                         heatid.value(), heat->second.eventid, eventid));
+        fail_at(start, format_translated("heatid {} is a heat of event {}, not of event {}", heatid,
+                                         heat->second.eventid, eventid));
     }
-    const std::optional<std::int64_t> lane = Value(lane_text.value()).to_int();
+    const std::optional<std::int64_t> lane = Value(std::string(lane_text)).to_int();
     if (!lane || *lane < 0) {
-        fail_at(start, format_translated("lane \"{}\" is not a number", lane_text.value()));
+        fail_at(start, format_translated("lane \"{}\" is not a number", lane_text));
     }
     // The entry's age group, else its heat's, else the event's only one.
-    std::string agegroup = start.attribute("agegroupid").value();
+    std::string agegroup(start.value("agegroupid"));
     if (agegroup.empty() || agegroup == "-1") {
         agegroup = heat->second.agegroupid;
     }
@@ -306,31 +333,30 @@ void Reader::add_start(const xml_node& start, const Value& registration, LenexTa
                              Value(eventid)});
 }
 
-void Reader::read_athletes(const xml_node& meet, LenexTables& tables) {
-    const xml_node clubs = meet.child("CLUBS");
-    for (const xml_node& club : clubs.children("CLUB")) {
-        for (const xml_node& athlete : club.child("ATHLETES").children("ATHLETE")) {
-            std::string surname = athlete.attribute("lastname").value();
-            if (const std::string prefix = athlete.attribute("nameprefix").value();
-                !prefix.empty()) {
+void Reader::read_athletes(const XmlElement& meet, LenexTables& tables) {
+    const XmlElement clubs = meet.child("CLUBS");
+    for (const XmlElement& club : clubs.children("CLUB")) {
+        for (const XmlElement& athlete : club.child("ATHLETES").children("ATHLETE")) {
+            std::string surname(athlete.value("lastname"));
+            if (const std::string prefix(athlete.value("nameprefix")); !prefix.empty()) {
                 surname = prefix + " " + surname;
             }
-            surnames_[athlete.attribute("athleteid").value()] = surname;
+            surnames_[std::string(athlete.value("athleteid"))] = surname;
         }
     }
     const char* const starts = from_results_ ? "RESULTS" : "ENTRIES";
     const char* const start = from_results_ ? "RESULT" : "ENTRY";
-    for (const xml_node& club : clubs.children("CLUB")) {
-        const std::string name = club.attribute("name").value();
-        std::string code = club.attribute("code").value();
+    for (const XmlElement& club : clubs.children("CLUB")) {
+        const std::string name(club.value("name"));
+        std::string code(club.value("code"));
         if (code.empty()) {
-            code = club.attribute("clubid").value();
+            code = club.value("clubid");
         }
         tables.clubdesc.push_back({Value(code), Value(name)});
-        for (const xml_node& athlete : club.child("ATHLETES").children("ATHLETE")) {
+        for (const XmlElement& athlete : club.child("ATHLETES").children("ATHLETE")) {
             const Value registration(next_registration_++);
-            const std::string license = athlete.attribute("license").value();
-            const std::string birthdate = athlete.attribute("birthdate").value();
+            const std::string license(athlete.value("license"));
+            const std::string birthdate(athlete.value("birthdate"));
             Value year;
             if (!birthdate.empty()) {
                 if (birthdate.size() < 4 ||
@@ -343,52 +369,41 @@ void Reader::read_athletes(const xml_node& meet, LenexTables& tables) {
             }
             tables.register_rows.push_back(
                 {registration, license.empty() ? Value() : Value(license),
-                 Value(surnames_[athlete.attribute("athleteid").value()]),
-                 Value(std::string(athlete.attribute("firstname").value())),
-                 Value(std::string(athlete.attribute("gender").value())), Value(code), year,
-                 Value()});
-            for (const xml_node& entry : athlete.child(starts).children(start)) {
+                 Value(surnames_[std::string(athlete.value("athleteid"))]),
+                 Value(std::string(athlete.value("firstname"))),
+                 Value(std::string(athlete.value("gender"))), Value(code), year, Value()});
+            for (const XmlElement& entry : athlete.child(starts).children(start)) {
                 add_start(entry, registration, tables);
             }
         }
-        for (const xml_node& relay : club.child("RELAYS").children("RELAY")) {
-            for (const xml_node& entry : relay.child(starts).children(start)) {
+        for (const XmlElement& relay : club.child("RELAYS").children("RELAY")) {
+            for (const XmlElement& entry : relay.child(starts).children(start)) {
                 const Value registration(next_registration_++);
                 const std::string line = team_line(relay, entry, name);
-                tables.register_rows.push_back(
-                    {registration, Value(), Value(line), Value(""),
-                     Value(std::string(relay.attribute("gender").value())), Value(code), Value(),
-                     Value(line)});
+                tables.register_rows.push_back({registration, Value(), Value(line), Value(""),
+                                                Value(std::string(relay.value("gender"))),
+                                                Value(code), Value(), Value(line)});
                 add_start(entry, registration, tables);
             }
         }
     }
 }
 
-void Reader::read_meet(const xml_node& meet, LenexTables& tables) {
-    tables.championship.push_back({Value(std::string(meet.attribute("name").value())),
-                                   Value(std::string(meet.attribute("city").value()))});
+void Reader::read_meet(const XmlElement& meet, LenexTables& tables) {
+    tables.championship.push_back(
+        {Value(std::string(meet.value("name"))), Value(std::string(meet.value("city")))});
     read_events(meet);
     // A file of results has no entries; its results say who swam in which heat and lane.
     from_results_ = !has_entries(meet);
     read_athletes(meet, tables);
 }
 
-LenexTables Reader::read(const pugi::xml_document& document) {
-    for (const xml_node& node : document.children()) {
-        if (node.type() == pugi::node_doctype) {
-            fail(format_translated(
-                "it declares a document type at line {}; Lenex files have none, and no "
-                "declarations or entities of a document type are read",
-                text_.line_at(node.offset_debug())));
-        }
-    }
-    const xml_node root = document.document_element();
-    if (std::string_view(root.name()) != "LENEX") {
+LenexTables Reader::read(const XmlElement& root) {
+    if (root.name() != "LENEX") {
         fail(format_translated("it is XML, but its root element is {}, not LENEX", root.name()));
     }
-    const auto meets = root.child("MEETS").children("MEET");
-    const auto count = std::distance(meets.begin(), meets.end());
+    auto meets = root.child("MEETS").children("MEET");
+    const auto count = std::ranges::distance(meets);
     if (count == 0) {
         fail(tr("it holds no meet (no element MEET)"));
     }
@@ -403,19 +418,7 @@ LenexTables Reader::read(const pugi::xml_document& document) {
 }  // namespace
 
 LenexTables read_lenex_xml(std::string_view bytes, const std::string& path) {
-    const LenexText text(bytes, path);
-    pugi::xml_document document;
-    // Only the five predefined entities and character references are replaced; a document
-    // type is parsed so that it can be refused, never read.
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(text.utf8().data(), text.utf8().size(),
-                             pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
-    if (!parsed) {
-        throw GenerationError(format_translated(
-            "Cannot read the Lenex file \"{}\": it is not well-formed XML (line {})", path,
-            text.line_at(parsed.offset)));
-    }
-    return Reader(text, path).read(document);
+    return Reader(path).read(parse_lenex_xml(LenexText(bytes, path), path));
 }
 
 LenexTables read_lenex_file(const std::string& path) {

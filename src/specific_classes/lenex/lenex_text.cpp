@@ -51,6 +51,18 @@ std::size_t first_invalid_utf8_line(std::string_view bytes) {
     }
 }
 
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Text in these is no ASCII, so a declaration that could be read without them names the
+// wrong encoding.
+bool needs_byte_order_mark(const std::string& name) {
+    return starts_with(name, "utf-16") || starts_with(name, "utf-32") ||
+           starts_with(name, "ucs-2") || starts_with(name, "ucs-4") || name == "ucs2" ||
+           name == "ucs4";
+}
+
 }  // namespace
 
 std::optional<std::string> declared_encoding(std::string_view head) {
@@ -75,46 +87,60 @@ std::optional<std::string> declared_encoding(std::string_view head) {
 }
 
 LenexText::LenexText(std::string_view bytes, const std::string& path) {
-    if (bytes.substr(0, 2) == "\xFF\xFE") {
-        text_ = through(wxMBConvUTF16LE(), bytes.substr(2), path, "UTF-16");
-    } else if (bytes.substr(0, 2) == "\xFE\xFF") {
-        text_ = through(wxMBConvUTF16BE(), bytes.substr(2), path, "UTF-16");
-    } else {
-        if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-            bytes.remove_prefix(3);
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+        text_ = bytes[0] == '\xFF' ? through(wxMBConvUTF16LE(), bytes.substr(2), path, "UTF-16")
+                                   : through(wxMBConvUTF16BE(), bytes.substr(2), path, "UTF-16");
+        const std::optional<std::string> declared = declared_encoding(text_.substr(0, 200));
+        if (declared && !starts_with(lower_ascii(*declared), "utf-16")) {
+            fail(path, format_translated(
+                           "it declares the encoding \"{}\", but it begins with the byte order "
+                           "mark of UTF-16",
+                           *declared));
         }
-        const std::optional<std::string> declared = declared_encoding(bytes.substr(0, 200));
-        const std::string name = declared ? lower_ascii(*declared) : "utf-8";
-        if (name == "utf-8" || name == "utf8") {
-            if (!is_valid_utf8(bytes)) {
-                fail(path, format_translated("its text is not valid UTF-8 (line {})",
-                                             first_invalid_utf8_line(bytes)));
-            }
-            text_ = std::string(bytes);
-        } else {
-            const wxCSConv conv(wxString::FromUTF8(*declared));
-            if (!conv.IsOk()) {
-                fail(path, format_translated(
-                               "it declares the encoding \"{}\", which cannot be read", *declared));
-            }
-            text_ = through(conv, bytes, path, *declared);
+        return;
+    }
+    const bool utf8_mark = starts_with(bytes, "\xEF\xBB\xBF");
+    if (utf8_mark) {
+        bytes.remove_prefix(3);
+    }
+    const std::optional<std::string> declared = declared_encoding(bytes.substr(0, 200));
+    const std::string name = declared ? lower_ascii(*declared) : "utf-8";
+    if (name == "utf-8" || name == "utf8") {
+        if (!is_valid_utf8(bytes)) {
+            fail(path, format_translated("its text is not valid UTF-8 (line {})",
+                                         first_invalid_utf8_line(bytes)));
         }
+        text_ = std::string(bytes);
+        return;
     }
-    line_starts_.push_back(0);
-    for (std::size_t i = 0; i < text_.size(); ++i) {
-        if (text_[i] == '\n') {
-            line_starts_.push_back(i + 1);
+    if (utf8_mark) {
+        fail(path,
+             format_translated("it declares the encoding \"{}\", but it begins with the byte order "
+                               "mark of UTF-8",
+                               *declared));
+    }
+    if (needs_byte_order_mark(name)) {
+        fail(path,
+             format_translated(
+                 "it declares the encoding \"{}\", but it does not begin with a byte order mark",
+                 *declared));
+    }
+    if (name == "us-ascii" || name == "ascii") {
+        const auto eight_bit =
+            std::find_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+        if (eight_bit != bytes.end()) {
+            fail(path, format_translated("its text is not valid {} (line {})", *declared,
+                                         std::count(bytes.begin(), eight_bit, '\n') + 1));
         }
+        text_ = std::string(bytes);
+        return;
     }
-}
-
-std::size_t LenexText::line_at(std::ptrdiff_t offset) const {
-    if (offset < 0) {
-        return 0;
+    const wxCSConv conv(wxString::FromUTF8(*declared));
+    if (!conv.IsOk()) {
+        fail(path,
+             format_translated("it declares the encoding \"{}\", which cannot be read", *declared));
     }
-    const auto after = std::upper_bound(line_starts_.begin(), line_starts_.end(),
-                                        static_cast<std::size_t>(offset));
-    return static_cast<std::size_t>(after - line_starts_.begin());
+    text_ = through(conv, bytes, path, *declared);
 }
 
 }  // namespace tebrio
