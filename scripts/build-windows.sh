@@ -7,7 +7,8 @@
 #
 # --tests also builds the cross-built tests that the test command runs under wine.
 # The libraries are built from Debian's source packages once and kept in
-# ~/.cache/tebrio-mingw/ (TEBRIO_MINGW_CACHE to put them elsewhere).
+# ~/.cache/tebrio-mingw/ (TEBRIO_MINGW_CACHE to put them elsewhere); expat, the XML parser,
+# in a folder of its own there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -19,16 +20,18 @@ fi
 
 scripts/windows/install-packages.sh
 prefix=$(scripts/windows/build-deps.sh | tail -n 1)
+expat=$(scripts/windows/build-expat.sh | tail -n 1)
 
 build=$out/build
 # Libraries of other versions: the cached find results point into their folder.
-if [ "$(cat "$build/.libraries" 2>/dev/null)" != "$prefix" ]; then
+if [ "$(cat "$build/.libraries" 2>/dev/null)" != "$prefix $expat" ]; then
   rm -rf "$build"
   mkdir -p "$build"
-  echo "$prefix" >"$build/.libraries"
+  echo "$prefix $expat" >"$build/.libraries"
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DTEBRIO_MINGW_PREFIX="$prefix" \
+  -DTEBRIO_EXPAT_PREFIX="$expat" \
   -DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config" -DTEBRIO_BUILD_TESTS=$tests
 cmake --build "$build" -j "${TEBRIO_JOBS:-$(nproc)}"
 

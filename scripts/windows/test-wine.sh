@@ -92,6 +92,42 @@ if [ -f examples/demo.lxf ]; then
   pass "examples/demo.lxf: the same cards from tebrio-batch.exe as from the Linux build"
 fi
 
+echo "== tebrio-batch.exe on Lenex files that are not well-formed or cannot be printed"
+work=$results/lenex
+mkdir -p "$work"
+lenex() {  # <the entry's attributes> <the event's number> <surname> [text before the root]
+  printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' "${4:-}" '<LENEX version="3.0"><MEETS>' \
+    '<MEET name="Trofeo" city="LUGO"><SESSIONS><SESSION number="1" date="2024-03-09"><EVENTS>' \
+    "<EVENT eventid=\"1\" number=\"$2\"><SWIMSTYLE distance=\"50\" stroke=\"FLY\"/>" \
+    '<HEATS><HEAT heatid="1" number="1"/></HEATS></EVENT></EVENTS></SESSION></SESSIONS>' \
+    '<CLUBS><CLUB code="LUG" name="Club Natación Lugo"><ATHLETES>' \
+    "<ATHLETE athleteid=\"1\" lastname=\"$3\" firstname=\"Uxía\" birthdate=\"2008-01-01\">" \
+    "<ENTRIES><ENTRY eventid=\"1\" $1/></ENTRIES></ATHLETE>" \
+    '</ATHLETES></CLUB></CLUBS></MEET></MEETS></LENEX>'
+}
+lenex 'heatid="1" lane="3"' 1 Núñez >"$work/good.lef"
+lenex 'heatid="1" lane="3" lane="7"' 1 Núñez >"$work/twice.lef"
+lenex 'heatid="1" lane="3"' 1 'Nú&#0;ñez' >"$work/nul.lef"
+lenex 'heatid="1" lane="3"' 1 Núñez '<!DOCTYPE LENEX [<!ENTITY a "aaaaaaaaaa">]>' >"$work/doctype.lef"
+lenex 'heatid="1" lane="3"' 1000 Núñez >"$work/event.lef"
+batch "Z:$work/good.lef" "Z:$work/good.pdf" >/dev/null
+pdftotext "$work/good.pdf" - | grep -q 'Núñez' || fail "tebrio-batch.exe printed no card from good.lef"
+printf '%%PDF-1.5 the cards printed before\n' >"$work/earlier.pdf"
+for case in twice:"ENTRY na liña 9" nul:"ATHLETE na liña 8" doctype:"liña 2" event:"EVENT na liña 5"; do
+  name=${case%%:*}
+  where=${case#*:}
+  cp "$work/earlier.pdf" "$work/out.pdf"
+  set +e
+  batch "Z:$work/$name.lef" "Z:$work/out.pdf" >"$work/$name.out" 2>"$work/$name.err"
+  status=$?
+  set -e
+  [ "$status" -eq 1 ] || fail "tebrio-batch.exe $name.lef ended with status $status"
+  grep -q "$name.lef.*$where" "$work/$name.err" ||
+    fail "tebrio-batch.exe $name.lef: no message naming it and \"$where\": $(cat "$work/$name.err")"
+  cmp -s "$work/earlier.pdf" "$work/out.pdf" || fail "tebrio-batch.exe $name.lef changed the earlier PDF"
+  pass "tebrio-batch.exe $name.lef: status 1, \"$(tail -n 1 "$work/$name.err" | tr -d '\r')\""
+done
+
 echo "== the installed window program"
 scripts/windows/window-check.sh "$wineprefix" "$installed" "$results" "$root/examples/demo.mdb"
 pass "tebrio.exe: window, Galician texts, ADO failure shown in an error box"

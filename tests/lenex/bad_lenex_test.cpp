@@ -15,6 +15,7 @@
 
 #include "specific_classes/config.h"
 #include "specific_classes/generation_error.h"
+#include "specific_classes/lenex/lenex_xml.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 #include "support/lenex_file.h"
 #include "support/program_folder.h"
@@ -130,7 +131,31 @@ std::vector<BadLenex> bad_files() {
     at_line("external entity", "<LENEX version",
             "<!DOCTYPE LENEX SYSTEM \"file:///etc/passwd\">\n<LENEX version",
             {"it declares a document type at line {line}"});
-    at_line("cut short", "</CLUBS>", "</CLUBS", {"it is not well-formed XML (line "});
+    at_line("cut short", "    </MEET>\n  </MEETS>\n</LENEX>\n", "    </MEET>",
+            {"it is not well-formed XML: MEETS at line {line}: the file ends before its XML is "
+             "complete"});
+    at_line("end tag of another element", "</ATHLETES>", "</ATHLETE>",
+            {"it is not well-formed XML: ATHLETES at line {line}: the end tag ATHLETE does not "
+             "close it"});
+    at_line("nested too deep", "<ENTRIES>",
+            "<ENTRIES>" +
+                [] {
+                    std::string deep;
+                    for (std::size_t i = 0; i < kMaxXmlDepth; ++i) {
+                        deep += "<X>";
+                    }
+                    return deep;
+                }(),
+            {fmt::format("X at line {{line}}: the elements are nested more than {} deep",
+                         kMaxXmlDepth)});
+    at_line("declaration after blanks", "<?xml", " <?xml",
+            {"it is not well-formed XML at line 1: an XML declaration that is not at the very "
+             "beginning of the file"});
+    at_line("byte order mark of UTF-8 under another encoding",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"",
+            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"",
+            {"it declares the encoding \"ISO-8859-1\", but it begins with the byte order mark of "
+             "UTF-8"});
     at_line("invalid UTF-8", "Núñez",
             "N\xFA\xF1"
             "ez",

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/utf8.h"
@@ -236,12 +237,27 @@ TEST_F(LenexStartList, TheKindOfFileIsToldByItsContentNotItsName) {
 }
 
 TEST_F(LenexStartList, TheDeclaredEncodingIsRead) {
-    std::string latin1;
-    for (const char32_t c :
-         utf8_decode(replaced(kMeet, "encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""))) {
-        latin1 += static_cast<char>(c);  // every letter of the meet is one of Latin-1's
+    // Every letter of the meet is one of Latin-1's, so each byte or unit is a code point.
+    const auto encoded = [](const char* name, std::size_t unit, bool big_endian) {
+        std::string text;
+        if (unit == 2) {
+            text = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+        }
+        const std::string declared = fmt::format("encoding=\"{}\"", name);
+        for (const char32_t c : utf8_decode(replaced(kMeet, "encoding=\"UTF-8\"", declared))) {
+            const char low = static_cast<char>(c & 0xFF), high = static_cast<char>(c >> 8);
+            text += unit == 1    ? std::string{low}
+                    : big_endian ? std::string{high, low}
+                                 : std::string{low, high};
+        }
+        return text;
+    };
+    for (const auto& [name, unit, big_endian] :
+         {std::tuple{"ISO-8859-1", 1, false}, std::tuple{"windows-1252", 1, false},
+          std::tuple{"UTF-16", 2, false}, std::tuple{"UTF-16", 2, true}}) {
+        EXPECT_EQ(cards(lef(encoded(name, unit, big_endian)), 1), kByEvent)
+            << name << (big_endian ? " big-endian" : "");
     }
-    EXPECT_EQ(cards(lef(latin1), 1), kByEvent);
 }
 
 TEST_F(LenexStartList, TheCardsArePrintedAndUnseededEntriesCounted) {
