@@ -107,13 +107,13 @@ lenex() {  # <the entry's attributes> <the event's number> <surname> [text befor
 }
 lenex 'heatid="1" lane="3"' 1 Núñez >"$work/good.lef"
 lenex 'heatid="1" lane="3" lane="7"' 1 Núñez >"$work/twice.lef"
-lenex 'heatid="1" lane="3"' 1 'Nú&#0;ñez' >"$work/nul.lef"
+lenex 'heatid="1" lane="3"' 1 'Nú&#0;ñez' >"$work/zero.lef"
 lenex 'heatid="1" lane="3"' 1 Núñez '<!DOCTYPE LENEX [<!ENTITY a "aaaaaaaaaa">]>' >"$work/doctype.lef"
 lenex 'heatid="1" lane="3"' 1000 Núñez >"$work/event.lef"
 batch "Z:$work/good.lef" "Z:$work/good.pdf" >/dev/null
 pdftotext "$work/good.pdf" - | grep -q 'Núñez' || fail "tebrio-batch.exe printed no card from good.lef"
 printf '%%PDF-1.5 the cards printed before\n' >"$work/earlier.pdf"
-for case in twice:"ENTRY na liña 9" nul:"ATHLETE na liña 8" doctype:"liña 2" event:"EVENT na liña 5"; do
+for case in twice:"ENTRY na liña 9" zero:"ATHLETE na liña 8" doctype:"liña 2" event:"EVENT na liña 5"; do
   name=${case%%:*}
   where=${case#*:}
   cp "$work/earlier.pdf" "$work/out.pdf"

@@ -402,8 +402,8 @@ LenexTables Reader::read(const XmlElement& root) {
     if (root.name() != "LENEX") {
         fail(format_translated("it is XML, but its root element is {}, not LENEX", root.name()));
     }
-    auto meets = root.child("MEETS").children("MEET");
-    const auto count = std::ranges::distance(meets);
+    const XmlChildren meets = root.child("MEETS").children("MEET");
+    const std::size_t count = meets.size();
     if (count == 0) {
         fail(tr("it holds no meet (no element MEET)"));
     }

@@ -31,6 +31,34 @@ const XmlElement& XmlElement::child(std::string_view name) const {
     return none;
 }
 
+void XmlChildren::Iterator::skip() {
+    while (at_ != end_ && at_->name() != name_) {
+        ++at_;
+    }
+}
+
+XmlChildren::Iterator& XmlChildren::Iterator::operator++() {
+    ++at_;
+    skip();
+    return *this;
+}
+
+XmlChildren::Iterator XmlChildren::begin() const {
+    return Iterator(all_.data(), all_.data() + all_.size(), name_);
+}
+
+XmlChildren::Iterator XmlChildren::end() const {
+    return Iterator(all_.data() + all_.size(), all_.data() + all_.size(), name_);
+}
+
+std::size_t XmlChildren::size() const {
+    std::size_t count = 0;
+    for (Iterator at = begin(); at != end(); ++at) {
+        ++count;
+    }
+    return count;
+}
+
 namespace {
 
 struct ParserFree {

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +12,39 @@
 namespace tebrio {
 
 class LenexText;
+class XmlElement;
+
+// The children of one name, in document order, for range-for.
+class XmlChildren {
+  public:
+    class Iterator {
+      public:
+        Iterator(const XmlElement* at, const XmlElement* end, std::string_view name)
+            : at_(at), end_(end), name_(name) {
+            skip();
+        }
+        const XmlElement& operator*() const { return *at_; }
+        Iterator& operator++();
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+      private:
+        void skip();
+
+        const XmlElement* at_;
+        const XmlElement* end_;
+        std::string_view name_;
+    };
+
+    XmlChildren(const std::vector<XmlElement>& all, std::string_view name)
+        : all_(all), name_(name) {}
+    Iterator begin() const;
+    Iterator end() const;
+    std::size_t size() const;
+
+  private:
+    const std::vector<XmlElement>& all_;
+    std::string_view name_;
+};
 
 class XmlElement {
   public:
@@ -32,10 +64,7 @@ class XmlElement {
     // The first child element of that name, or an empty element, so that paths through
     // optional elements read as one expression.
     const XmlElement& child(std::string_view name) const;
-    auto children(std::string_view name) const {
-        return children_ |
-               std::views::filter([name](const XmlElement& child) { return child.name_ == name; });
-    }
+    XmlChildren children(std::string_view name) const { return XmlChildren(children_, name); }
     const std::vector<XmlElement>& children() const { return children_; }
 
   private:
