@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
 
     tebrio::RefereeTokens referee_tokens(*config);
     if (options.skip_bad_rows) {
-        referee_tokens.skip_bad_rows = [](const std::vector<std::string>&) { return true; };
+        referee_tokens.skip_bad_rows = [](const tebrio::LeftOut&) { return true; };
     }
     tebrio::GenerationSummary written;
     try {
@@ -121,13 +121,13 @@ int main(int argc, char** argv) {
         say(tebrio::tr("the generation ended with an unknown failure"));
         return 1;
     }
-    // Never silent: every row left out is named, and the status tells a script.
-    for (const std::string& row : written.left_out) {
+    // Never silent: every row that took a card is named, and the status tells a script.
+    for (const std::string& row : written.left_out.rows) {
         print(tebrio::format_translated("tebrio-batch: left out: {}", row) + "\n");
     }
-    if (!written.left_out.empty()) {
+    if (written.left_out.cards > 0) {
         print(tebrio::left_out_text(written) + "\n");
     }
     const int status = print_to_standard_output(tebrio::written_text(written) + "\n");
-    return status != 0 || written.left_out.empty() ? status : 3;
+    return status != 0 || written.left_out.cards == 0 ? status : 3;
 }

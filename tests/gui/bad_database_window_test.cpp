@@ -56,6 +56,8 @@ TEST_P(BadDatabaseInTheWindow, ShowsTheMessageAndWritesNothing) {
         for (const std::string& part : bad.expected_parts(database)) {
             EXPECT_THAT(question.message, HasSubstr(part));
         }
+        EXPECT_THAT(question.message,
+                    HasSubstr("Estas filas non se poden imprimir, nin 1 ficha con elas:"));
         EXPECT_THAT(question.message, HasSubstr("Imprimir todas as outras fichas sen elas?"));
     } else {
         wxTEST_DIALOG(click(view().btn_generate), AnswerFile(database.string()),
@@ -97,7 +99,8 @@ TEST_P(BadDatabaseInTheWindow, YesPrintsTheOtherCardsAndSaysHowManyRowsWereLeftO
                   AnswerFile(output.string()), AnswerMessage(wxID_YES, &question),
                   AnswerMessage(wxID_OK, &success));
     EXPECT_THAT(success.message, HasSubstr("A operación realizouse con éxito!"));
-    EXPECT_THAT(success.message, HasSubstr("Deixouse fóra 1 fila que non se pode imprimir."));
+    EXPECT_THAT(success.message,
+                HasSubstr("Deixouse fóra 1 fila que non se pode imprimir, e con ela 1 ficha."));
     // The good championship prints four cards; the bad row's card, if it had one, is not
     // among them.
     EXPECT_THAT(success.message, HasSubstr("Escribíronse 4 fichas en 1 folla."));
@@ -108,6 +111,7 @@ TEST_F(ManyBadRows, ShowsTenBadRowsAndTheCountOfTheRest) {
     fixture::ChampionshipDb db = good_championship();
     for (int k = 0; k < 12; ++k) {
         db.registration(100 + k, "9", "Pazos", "Brais", "M", "ORE", 2006);
+        db.result("F", "50M", "ABS", 1, 100 + k, 3, k);
     }
     const fs::path database = folder_ / "many.mdb";
     db.write(database);
@@ -115,10 +119,28 @@ TEST_F(ManyBadRows, ShowsTenBadRowsAndTheCountOfTheRest) {
     wxTEST_DIALOG(click(view().btn_generate), AnswerFile(database.string()),
                   AnswerFile((folder_ / "many.pdf").string()), AnswerMessage(wxID_NO, &question),
                   AnswerMessage(wxID_OK));
+    EXPECT_THAT(question.message, HasSubstr("nin 12 fichas con elas:"));
     EXPECT_THAT(question.message, HasSubstr("registerid 109"));
     EXPECT_THAT(question.message, testing::Not(HasSubstr("registerid 110")));
     EXPECT_THAT(question.message, HasSubstr("... e 2 máis"));
     EXPECT_FALSE(fs::exists(folder_ / "many.pdf"));
+}
+
+// A row whose cards are all outside the chosen events takes nothing: no question, and the
+// success message counts no row left out.
+TEST_F(ManyBadRows, AskNothingForRowsOutsideTheChosenEvents) {
+    fixture::ChampionshipDb db = good_championship();
+    db.registration(4, "444", "Pazos", "Brais", "M", "ORE", 2006)
+        .result("F", "50M", "ABS", 1, 4, 2, 6);
+    const fs::path database = folder_ / "outside.mdb";
+    db.write(database);
+    view().spn_from_event->SetValue(1);
+    view().spn_to_event->SetValue(2);
+    MessageSeen success;
+    wxTEST_DIALOG(click(view().btn_generate), AnswerFile(database.string()),
+                  AnswerFile((folder_ / "outside.pdf").string()), AnswerMessage(wxID_OK, &success));
+    EXPECT_EQ(success.message,
+              "A operación realizouse con éxito!\n\nEscribíronse 3 fichas en 1 folla.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadDatabaseInTheWindow, testing::ValuesIn(bad_databases()),

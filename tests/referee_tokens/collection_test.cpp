@@ -209,6 +209,7 @@ TEST(CollectionFromAdo, AStartDateTextIsReadAsItStands) {
     EXPECT_EQ(event.month_text(), "april");
 }
 
+// A row counts only through a card it takes: each spoilt row here has one.
 TEST_F(CollectionTest, RowsThatCannotBeUsedEndTheGenerationNamingTableRowAndValue) {
     const struct {
         const char* name;
@@ -216,7 +217,10 @@ TEST_F(CollectionTest, RowsThatCannotBeUsedEndTheGenerationNamingTableRowAndValu
         std::vector<std::string> message_parts;
     } cases[] = {
         {"club code in another letter case",
-         [](ChampionshipDb& db) { db.registration(4, "444", "Pazos", "Xián", "M", "lug", 2006); },
+         [](ChampionshipDb& db) {
+             db.registration(4, "444", "Pazos", "Xián", "M", "lug", 2006);
+             db.result("F", "100L", "ABS", 1, 4, 2, 6);
+         },
          {"register row 4", "registerid 4", "club \"lug\" is not in clubdesc"}},
         {"unknown registration",
          [](ChampionshipDb& db) { db.result("F", "100L", "ABS", 1, 1234, 1, 1); },
@@ -236,7 +240,9 @@ TEST_F(CollectionTest, RowsThatCannotBeUsedEndTheGenerationNamingTableRowAndValu
         {"phase code that is not a number",
          [](ChampionshipDb& db) {
              db.schema("phase").set_type("phasecode", ColumnType::text(5));
+             db.schema("result").set_type("phasecode", ColumnType::text(5));
              db.phase("F", "800L", "ABS", "F1", 1, 40, "");
+             db.result("F", "800L", "ABS", "F1", 1, 1, 1);
          },
          {"phase row 8", "phasecode \"F1\" is not a whole number"}},
         {"event code without style letter",
@@ -254,6 +260,7 @@ TEST_F(CollectionTest, RowsThatCannotBeUsedEndTheGenerationNamingTableRowAndValu
         {"family name holding a bar",
          [](ChampionshipDb& db) {
              db.registration(5, "555", "Souto | Rey", "Iria", "F", "LUG", 2005);
+             db.result("F", "100L", "ABS", 1, 5, 2, 6);
          },
          {"register row 4", "8 values where 7 are read", "\"|\""}},
     };
@@ -265,6 +272,17 @@ TEST_F(CollectionTest, RowsThatCannotBeUsedEndTheGenerationNamingTableRowAndValu
             EXPECT_THAT(message, HasSubstr(part)) << c.name;
         }
     }
+}
+
+// Nor does a row whose cards are all outside the selection: no card is lost for it.
+TEST_F(CollectionTest, ARowThatTakesNoSelectedCardDoesNotEndTheGeneration) {
+    ChampionshipDb db = small_championship();
+    db.registration(4, "444", "Pazos", "Xián", "M", "lug", 2006);
+    db.phase("M", "100X", "ABS", 1, 1, 30, "04/03/2017");
+    db.result("M", "100X", "ABS", 1, 2, 1, 1);
+    db.result("M", "100X", "ABS", 1, 4, 1, 2);
+    EXPECT_EQ(collect(db, 0, 29).tokens.size(), collect(small_championship()).tokens.size());
+    EXPECT_THAT(failure(db), HasSubstr("phase row 8"));
 }
 
 TEST_F(CollectionTest, AnEmptyChampionshipTableEndsTheGenerationOnlyWhenCardsArePrinted) {

@@ -73,7 +73,8 @@ TEST_P(BadDatabaseRun, SkipBadRowsPrintsTheOthersAndNamesTheRowLeftOut) {
     for (const std::string& part : GetParam().expected_parts(database_)) {
         EXPECT_THAT(run.err, HasSubstr(part));
     }
-    EXPECT_THAT(run.err, HasSubstr("Deixouse fóra 1 fila que non se pode imprimir."));
+    EXPECT_THAT(run.err,
+                HasSubstr("Deixouse fóra 1 fila que non se pode imprimir, e con ela 1 ficha."));
     EXPECT_EQ(run.out, "Escribíronse 4 fichas en 1 folla.\n");
     EXPECT_EQ(file_bytes(output_).substr(0, 5), "%PDF-");
 }

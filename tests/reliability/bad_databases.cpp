@@ -84,6 +84,7 @@ const std::vector<BadDatabase>& bad_databases() {
         {"registration_with_unknown_club",
          spoilt([](ChampionshipDb& db) {
              db.registration(4, "444", "Pazos", "Brais", "M", "ORE", 2006);
+             db.result("F", "50M", "ABS", 1, 4, 2, 6);
          }),
          {"register, fila 4", "registerid 4", "o club \"ORE\" non está en clubdesc"},
          true},
@@ -119,6 +120,7 @@ const std::vector<BadDatabase>& bad_databases() {
         {"family_name_holding_a_bar",
          spoilt([](ChampionshipDb& db) {
              db.registration(4, "444", "Souto|Rey", "Iria", "F", "LUG", 2005);
+             db.result("F", "50M", "ABS", 1, 4, 2, 6);
          }),
          {"register, fila 4", "8 valores onde se len 7", "\"|\""},
          true},

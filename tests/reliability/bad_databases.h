@@ -24,8 +24,8 @@ struct BadDatabase {
     std::function<void(const std::filesystem::path& database)> make;
     // "{database}" stands for the database's path as given to the generation.
     std::vector<std::string> message_parts;
-    // A row that cannot be printed, which the generation may leave out when asked to; the
-    // others cannot be read at all.
+    // A row that cannot be printed and takes one of the cards, which the generation may
+    // leave out when asked to; the others cannot be read at all.
     bool skippable = false;
 
     // The parts with "{database}" filled in.

@@ -254,14 +254,19 @@ TEST_F(Hardening, TheDateLookupIsToldOnlyWhereThePhaseIsRead) {
          {format_translated("Cannot read the table {} of \"{}\": {}", "phase", database_.string(),
                             format_translated("{} ended with exit status {}", "mdb-sql", 3) +
                                 " (mdb-sql: describe refused)")}},
-        {"a register row fails first",
+        // A faulty row matters only through the cards it takes, which are known once every
+        // table is read: a table that cannot be read ends the generation first.
+        {"a register row at fault leaves the failing type lookup to be told",
          describe_refused,
          "",
          false,
          true,
-         "",
-         "",
-         {"register", "o club \"ORE\" non está en clubdesc"}},
+         "Error no contemplado:  mdb-sql ended with exit status 3\n"
+         "Erro ao executar:  DESCRIBE TABLE phase\n",
+         "describe refused\n",
+         {format_translated("Cannot read the table {} of \"{}\": {}", "phase", database_.string(),
+                            format_translated("{} ended with exit status {}", "mdb-sql", 3) +
+                                " (mdb-sql: describe refused)")}},
         {"a statement before phase fails while the lookup hangs",
          "sql=$(cat)\ncase \"$sql\" in DESCRIBE*) exec sleep 1000 ;;\n"
          "*'from register'*) echo 'register refused' >&2; exit 4 ;; esac\n" +
@@ -283,14 +288,16 @@ TEST_F(Hardening, TheDateLookupIsToldOnlyWhereThePhaseIsRead) {
              database_.string() + " phase\n",
          "export refused\n",
          {"phase", format_translated("mdb-export ended with exit status {}", 5), "export refused"}},
-        {"a register row fails before mdb-export",
+        {"a register row at fault leaves the failing mdb-export to be told",
          real_mdb_sql_ + " \"$@\"\n",
          "echo 'export refused' >&2\nexit 5\n",
          true,
          true,
-         "",
-         "",
-         {"register", "o club \"ORE\" non está en clubdesc"}},
+         "Error no contemplado:  mdb-export ended with exit status 5\n"
+         "Erro ao executar:  mdb-export " +
+             database_.string() + " phase\n",
+         "export refused\n",
+         {"phase", format_translated("mdb-export ended with exit status {}", 5), "export refused"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,7 +311,8 @@ TEST_F(Hardening, TheDateLookupIsToldOnlyWhereThePhaseIsRead) {
                 .result("F", "100L", "ABS", 1, 1, 1, 4);
         }
         if (c.unknown_club) {
-            db.registration(4, "444", "Pazos", "Brais", "M", "ORE", 2006);
+            db.registration(4, "444", "Pazos", "Brais", "M", "ORE", 2006)
+                .result("F", "100L", "ABS", 1, 4, 2, 1);
         }
         db.write(database_);
         stand_in("mdb-sql", c.mdb_sql);

@@ -18,10 +18,8 @@ Presenter::Presenter(Config& config)
                     const Choices& chosen) {
           return model.referee_tokens.report(dbs_path, report_path, chosen);
       }) {
-    model.referee_tokens.skip_bad_rows = [this](const std::vector<std::string>& bad_rows) {
-        return view->msg.question(format_translated(
-            "These rows cannot be printed:\n\n{}\n\nPrint all the other cards without them?",
-            bad_rows_list(bad_rows)));
+    model.referee_tokens.skip_bad_rows = [this](const LeftOut& bad_rows) {
+        return view->msg.question(skip_question(bad_rows));
     };
     interactor_.install(*this, *view);
     view->view_plus.start();

@@ -53,39 +53,56 @@ std::int64_t whole_number(const Value& value, const Where& where, const char* co
 
 }  // namespace
 
-Rows CollectionLoader::checked(const char* table, SqlResult& result, std::size_t columns) {
+CollectionLoader::TableRows CollectionLoader::checked(const char* table, SqlResult& result,
+                                                      std::size_t columns) {
     if (!result.ok()) {
         throw GenerationError(read_failure_message(dbs_path_, table, result.failure()));
     }
     return checked(table, std::move(result.rows()), columns);
 }
 
-Rows CollectionLoader::checked(const char* table, Rows rows, std::size_t columns) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].size() != columns) {
-            leave_out(format_translated(
-                "{} row {}: {} values where {} are read; a value holding \"|\" or a line break "
-                "shifts the values of its row (the row begins \"{}\")",
-                table, i + 1, rows[i].size(), columns,
-                rows[i].empty() ? "" : rows[i][0].text_form()));
-            rows[i].clear();  // left out: the loaders pass over an empty row
+CollectionLoader::TableRows CollectionLoader::checked(const char* table, Rows rows,
+                                                      std::size_t columns) {
+    TableRows checked_rows{std::move(rows), {}};
+    const Rows& all = checked_rows.rows;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].size() != columns) {
+            checked_rows.shifted.emplace(
+                i, format_translated(
+                       "{} row {}: {} values where {} are read; a value holding \"|\" or a line "
+                       "break shifts the values of its row (the row begins \"{}\")",
+                       table, i + 1, all[i].size(), columns,
+                       all[i].empty() ? "" : all[i][0].text_form()));
         }
     }
-    return rows;
+    return checked_rows;
 }
 
-void CollectionLoader::load_championship(Collection& collection, const Rows& rows) {
-    for (const Row& row : rows) {
-        if (row.empty()) {
+const RecordFault& CollectionLoader::keep(Collection& collection, RecordFault fault) {
+    collection.row_faults.push_back(std::make_unique<const RecordFault>(std::move(fault)));
+    return *collection.row_faults.back();
+}
+
+void CollectionLoader::load_championship(Collection& collection, const TableRows& table) {
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        if (const auto shifted = table.shifted.find(i); shifted != table.shifted.end()) {
+            bad_championship_ = shifted->second;
             continue;
         }
+        const Row& row = table.rows[i];
         collection.header = {true, row[0], row[1]};
     }
 }
 
-void CollectionLoader::load_clubs(Collection& collection, const Rows& rows) {
-    for (const Row& row : rows) {
-        if (row.empty()) {
+void CollectionLoader::load_clubs(Collection& collection, const TableRows& table) {
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        const Row& row = table.rows[i];
+        if (const auto shifted = table.shifted.find(i); shifted != table.shifted.end()) {
+            if (!row.empty()) {
+                bad_clubs_.insert_or_assign(
+                    row[0],
+                    &keep(collection, {"clubdesc", i + 1, row[0].text_form(), shifted->second}));
+            }
             continue;
         }
         collection.clubs.insert_or_assign(row[0],
@@ -93,40 +110,43 @@ void CollectionLoader::load_clubs(Collection& collection, const Rows& rows) {
     }
 }
 
-void CollectionLoader::load_persons(Collection& collection, const Rows& rows) {
-    collection.persons.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row& row = rows[i];
-        if (row.empty()) {
+void CollectionLoader::load_persons(Collection& collection, const TableRows& table) {
+    collection.persons.reserve(table.rows.size());
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        const Row& row = table.rows[i];
+        if (const auto shifted = table.shifted.find(i); shifted != table.shifted.end()) {
+            if (!row.empty()) {
+                bad_persons_.insert_or_assign(
+                    row[0],
+                    &keep(collection, {"register", i + 1, row[0].text_form(), shifted->second}));
+            }
             continue;
         }
-        try {
-            const auto where = [&] {
-                return format_translated("register row {} (registerid {})", i + 1,
-                                         row[0].text_form());
-            };
-            const auto club = collection.clubs.find(row[5]);
-            if (club == collection.clubs.end()) {
-                throw GenerationError(format_translated("{}: club \"{}\" is not in clubdesc",
-                                                        where(), row[5].text_form()));
-            }
-            // A null name cannot be printed; it matters only when the swimmer has a card.
-            const char* null_name = row[2].is_null()   ? "familyname"
-                                    : row[3].is_null() ? "givenname"
-                                                       : nullptr;
-            std::optional<RecordFault> fault;
-            if (null_name != nullptr) {
-                fault =
-                    RecordFault{"register", i + 1, row[0].text_form(),
-                                format_translated("{}: {} is empty (null)", where(), null_name)};
-            }
-            auto person = std::make_unique<const Person>(Person{
-                row[1], row[3].text_form(), row[2].text_form(), row[4], *club->second, row[6],
-                row.size() > 7 ? row[7].text_form() : std::string(), std::move(fault)});
-            collection.persons.insert_or_assign(row[0], std::move(person));
-        } catch (const GenerationError& fault) {
-            leave_out(fault.what());
+        const std::string where =
+            format_translated("register row {} (registerid {})", i + 1, row[0].text_form());
+        // What is wrong with a swimmer matters only when the swimmer has a selected card.
+        std::optional<RecordFault> fault;
+        const Club* club = collection.missing_club.get();
+        if (const auto found = collection.clubs.find(row[5]); found != collection.clubs.end()) {
+            club = found->second.get();
+        } else if (const auto bad = bad_clubs_.find(row[5]); bad != bad_clubs_.end()) {
+            fault = *bad->second;
+        } else {
+            fault = RecordFault{
+                "register", i + 1, row[0].text_form(),
+                format_translated("{}: club \"{}\" is not in clubdesc", where, row[5].text_form())};
         }
+        const char* null_name = row[2].is_null()   ? "familyname"
+                                : row[3].is_null() ? "givenname"
+                                                   : nullptr;
+        if (!fault && null_name != nullptr) {
+            fault = RecordFault{"register", i + 1, row[0].text_form(),
+                                format_translated("{}: {} is empty (null)", where, null_name)};
+        }
+        auto person = std::make_unique<const Person>(
+            Person{row[1], row[3].text_form(), row[2].text_form(), row[4], *club, row[6],
+                   row.size() > 7 ? row[7].text_form() : std::string(), std::move(fault)});
+        collection.persons.insert_or_assign(row[0], std::move(person));
     }
 }
 
@@ -151,21 +171,27 @@ std::optional<Rows> CollectionLoader::full_year_dates(std::size_t phase_rows) {
     return std::move(dates->rows());
 }
 
-void CollectionLoader::load_phases(Collection& collection, const Rows& rows) {
-    load_events(collection, rows, full_year_dates(rows.size()));
+void CollectionLoader::load_phases(Collection& collection, const TableRows& table) {
+    load_events(collection, table, full_year_dates(table.rows.size()));
 }
 
-void CollectionLoader::load_events(Collection& collection, const Rows& rows,
+void CollectionLoader::load_events(Collection& collection, const TableRows& table,
                                    const std::optional<Rows>& dates) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row& row = rows[i];
-        if (row.empty()) {
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        const Row& row = table.rows[i];
+        if (const auto shifted = table.shifted.find(i); shifted != table.shifted.end()) {
+            // Its event's four codes come first, so they stand even when later values shift.
+            if (row.size() >= 4) {
+                bad_events_.insert_or_assign(
+                    event_key(row),
+                    &keep(collection, {"phase", i + 1, event_code(row), shifted->second}));
+            }
             continue;
         }
+        const std::string code = event_code(row);
+        const std::string where = format_translated("phase row {} (event {})", i + 1, code);
         try {
             const Value& startdate = dates ? (*dates)[i][0] : row[6];
-            const std::string code = event_code(row);
-            const std::string where = format_translated("phase row {} (event {})", i + 1, code);
             const auto place = [&where] { return where; };
             auto event = std::make_unique<const Event>(
                 row[0].text_form(), row[1].text_form(), row[2],
@@ -174,36 +200,53 @@ void CollectionLoader::load_events(Collection& collection, const Rows& rows,
                 RecordPlace{"phase", i + 1, code, where});
             collection.events.insert_or_assign(event_key(row), std::move(event));
         } catch (const GenerationError& fault) {
-            leave_out(fault.what());
+            bad_events_.insert_or_assign(event_key(row),
+                                         &keep(collection, {"phase", i + 1, code, fault.what()}));
         }
     }
 }
 
-void CollectionLoader::load_tokens(Collection& collection, const Rows& rows) {
-    collection.tokens.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row& row = rows[i];
-        if (row.empty()) {
+void CollectionLoader::load_tokens(Collection& collection, const TableRows& table) {
+    collection.tokens.reserve(table.rows.size());
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        const Row& row = table.rows[i];
+        const auto fault_here = [&](std::string message) -> const RecordFault& {
+            return keep(collection, {"result", i + 1, std::to_string(i + 1), std::move(message)});
+        };
+        if (const auto shifted = table.shifted.find(i); shifted != table.shifted.end()) {
+            collection.unplaced.push_back(&fault_here(shifted->second));
             continue;
         }
-        try {
-            const auto where = [i] { return format_translated("result row {}", i + 1); };
-            const auto event = collection.events.find(event_key(row));
-            if (event == collection.events.end()) {
-                throw GenerationError(
-                    format_translated("{}: event {} is not in phase", where(), event_code(row)));
-            }
-            const auto person = collection.persons.find(row[4]);
-            if (person == collection.persons.end()) {
-                throw GenerationError(format_translated("{}: registration {} is not in register",
-                                                        where(), row[4].text_form()));
-            }
-            collection.tokens.push_back(Token{event->second.get(), person->second.get(),
-                                              whole_number(row[5], where, "unitcode"),
-                                              whole_number(row[6], where, "lane")});
-        } catch (const GenerationError& fault) {
-            leave_out(fault.what());
+        const auto where = [i] { return format_translated("result row {}", i + 1); };
+        const auto event = collection.events.find(event_key(row));
+        if (event == collection.events.end()) {
+            const auto bad = bad_events_.find(event_key(row));
+            collection.unplaced.push_back(
+                bad != bad_events_.end()
+                    ? bad->second
+                    : &fault_here(format_translated("{}: event {} is not in phase", where(),
+                                                    event_code(row))));
+            continue;
         }
+        Token token{event->second.get(), nullptr, 0, 0};
+        if (const auto person = collection.persons.find(row[4]);
+            person != collection.persons.end()) {
+            token.person = person->second.get();
+        } else if (const auto bad = bad_persons_.find(row[4]); bad != bad_persons_.end()) {
+            token.fault = bad->second;
+        } else {
+            token.fault = &fault_here(format_translated("{}: registration {} is not in register",
+                                                        where(), row[4].text_form()));
+        }
+        try {
+            token.unit = whole_number(row[5], where, "unitcode");
+            token.lane = whole_number(row[6], where, "lane");
+        } catch (const GenerationError& fault) {
+            if (token.fault == nullptr) {
+                token.fault = &fault_here(fault.what());
+            }
+        }
+        collection.tokens.push_back(token);
     }
 }
 
@@ -225,7 +268,7 @@ Collection CollectionLoader::load() {
         const char* name;
         const char* sql;
         std::size_t columns;
-        void (CollectionLoader::*load)(Collection&, const Rows&);
+        void (CollectionLoader::*load)(Collection&, const TableRows&);
     };
     static constexpr Table kTables[] = {
         {"championship", statements::kChampionship, 2, &CollectionLoader::load_championship},
@@ -242,34 +285,40 @@ Collection CollectionLoader::load() {
     std::vector<SqlResult> results = dbs_.exec_tables(queries);
     for (std::size_t i = 0; i < results.size(); ++i) {
         const Table& table = kTables[i];
-        const Rows rows = checked(table.name, results[i], table.columns);
-        (this->*table.load)(collection, rows);
+        (this->*table.load)(collection, checked(table.name, results[i], table.columns));
     }
     return collection;
 }
 
 void CollectionLoader::check_printable(Collection& collection) {
     if (!collection.tokens.empty() && !collection.header.present) {
-        throw GenerationError(tr(
-            "championship: the table has no row, so the cards would have no title and no venue"));
+        throw GenerationError(bad_championship_
+                                  ? *bad_championship_
+                                  : tr("championship: the table has no row, so the cards would "
+                                       "have no title and no venue"));
     }
     std::erase_if(collection.tokens, [this](const Token& token) {
         if (const RecordFault* const fault = token_fault(token)) {
-            leave_out(fault->message);
+            leave_out(*fault);
             return true;
         }
         return false;
     });
+    for (const RecordFault* fault : collection.unplaced) {
+        leave_out(*fault);
+    }
 }
 
-void CollectionLoader::leave_out(const std::string& message) {
+void CollectionLoader::leave_out(const RecordFault& fault) {
     if (left_out_ == nullptr) {
-        throw GenerationError(message);
+        throw GenerationError(fault.message);
     }
     // A faulty event or swimmer is named once, however many of its cards are left out.
-    if (std::find(left_out_->begin(), left_out_->end(), message) == left_out_->end()) {
-        left_out_->push_back(message);
+    std::vector<std::string>& rows = left_out_->rows;
+    if (std::find(rows.begin(), rows.end(), fault.message) == rows.end()) {
+        rows.push_back(fault.message);
     }
+    ++left_out_->cards;
 }
 
 }  // namespace tebrio

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "specific_classes/database/pending_dates.h"
@@ -18,42 +19,60 @@ class Database;
 
 class CollectionLoader {
   public:
-    // With `left_out`, a row that cannot be used is left out and its message put there (once)
-    // instead of ending the generation; a table that cannot be read still ends it.
-    CollectionLoader(Database& dbs, std::string dbs_path,
-                     std::vector<std::string>* left_out = nullptr)
+    // With `left_out`, a row that cannot be printed is left out and named there, with the
+    // selected cards it takes, instead of ending the generation; a table that cannot be read
+    // still ends it.
+    CollectionLoader(Database& dbs, std::string dbs_path, LeftOut* left_out = nullptr)
         : dbs_(dbs), dbs_path_(std::move(dbs_path)), left_out_(left_out) {}
 
     // Connects and loads the championship header, the three maps and every token, in load
-    // order. Throws GenerationError.
+    // order. A row that cannot be printed stays on the records and tokens that need it, to
+    // matter only if a selected card does. Throws GenerationError.
     Collection load();
 
-    // Checks that every token of the collection can be printed; throws GenerationError naming
-    // the first one that cannot (each record carries its own fault, see token_fault).
+    // Checks that every token of the collection can be printed; the first one that cannot
+    // ends the generation (GenerationError) unless rows are being left out, when its card goes
+    // and its row is named once.
     void check_printable(Collection& collection);
 
   private:
-    // The table's rows, checked for their number of values.
-    Rows checked(const char* table, SqlResult& result, std::size_t columns);
-    Rows checked(const char* table, Rows rows, std::size_t columns);
-    void load_championship(Collection& collection, const Rows& rows);
-    void load_clubs(Collection& collection, const Rows& rows);
-    void load_persons(Collection& collection, const Rows& rows);
+    // A table's rows, and the messages of those whose number of values is wrong: their
+    // values are shifted, so only their first ones (the key) may be trusted.
+    struct TableRows {
+        Rows rows;
+        std::unordered_map<std::size_t, std::string> shifted;
+    };
+    TableRows checked(const char* table, SqlResult& result, std::size_t columns);
+    TableRows checked(const char* table, Rows rows, std::size_t columns);
+    void load_championship(Collection& collection, const TableRows& table);
+    void load_clubs(Collection& collection, const TableRows& table);
+    void load_persons(Collection& collection, const TableRows& table);
     std::optional<Rows> full_year_dates(std::size_t phase_rows);
     // `dates`, when given, holds each phase row's startdate in place of its seventh value.
-    void load_events(Collection& collection, const Rows& rows, const std::optional<Rows>& dates);
+    void load_events(Collection& collection, const TableRows& table,
+                     const std::optional<Rows>& dates);
     // The database's phase rows, with their startdates read by the column's type.
-    void load_phases(Collection& collection, const Rows& rows);
-    void load_tokens(Collection& collection, const Rows& rows);
+    void load_phases(Collection& collection, const TableRows& table);
+    void load_tokens(Collection& collection, const TableRows& table);
 
-    // Throws GenerationError(message), or keeps it in left_out_ and returns.
-    void leave_out(const std::string& message);
+    // Kept by the collection, for the records and tokens that point at it.
+    static const RecordFault& keep(Collection& collection, RecordFault fault);
+    // Throws GenerationError with the fault's message, or names its row in left_out_ (once)
+    // and counts its card.
+    void leave_out(const RecordFault& fault);
 
     Database& dbs_;
     const std::string dbs_path_;
-    std::vector<std::string>* const left_out_;
+    LeftOut* const left_out_;
     // The phase's full-year dates, looked up while the statements run.
     std::unique_ptr<PendingDates> dates_;
+    // Rows that cannot be used, by their key, so that what refers to one is told what is
+    // wrong with it rather than that it is missing.
+    std::unordered_map<Value, const RecordFault*, ValueHash> bad_clubs_;
+    std::unordered_map<Value, const RecordFault*, ValueHash> bad_persons_;
+    std::unordered_map<std::string, const RecordFault*> bad_events_;
+    // A championship row that cannot be used, told when the header is missing for it.
+    std::optional<std::string> bad_championship_;
 };
 
 }  // namespace tebrio

@@ -43,14 +43,35 @@ std::string written_text(const GenerationSummary& summary) {
 }
 
 std::string left_out_text(const GenerationSummary& summary) {
-    if (summary.left_out.empty()) {
+    const LeftOut& left_out = summary.left_out;
+    if (left_out.rows.empty()) {
         return {};
     }
-    if (summary.left_out.size() == 1) {
-        return tr("1 row that cannot be printed was left out.");
+    // Every row takes at least one card, so more rows than cards cannot be.
+    if (left_out.rows.size() == 1 && left_out.cards == 1) {
+        return tr("1 row that cannot be printed was left out, and with it 1 card.");
     }
-    return format_translated("{} rows that cannot be printed were left out.",
-                             grouped(summary.left_out.size()));
+    if (left_out.rows.size() == 1) {
+        return format_translated("1 row that cannot be printed was left out, and with it {} cards.",
+                                 grouped(left_out.cards));
+    }
+    return format_translated(
+        "{} rows that cannot be printed were left out, and with them {} cards.",
+        grouped(left_out.rows.size()), grouped(left_out.cards));
+}
+
+std::string skip_question(const LeftOut& left_out) {
+    const std::string rows = bad_rows_list(left_out.rows);
+    if (left_out.cards == 1) {
+        return format_translated(
+            "These rows cannot be printed, and 1 card with them:\n\n{}\n\nPrint all the other "
+            "cards without them?",
+            rows);
+    }
+    return format_translated(
+        "These rows cannot be printed, and {} cards with them:\n\n{}\n\nPrint all the other "
+        "cards without them?",
+        grouped(left_out.cards), rows);
 }
 
 std::string bad_rows_list(const std::vector<std::string>& rows, std::size_t shown) {

@@ -8,11 +8,19 @@
 
 namespace tebrio {
 
+// The rows that cannot be printed and the selected cards they take with them. A row counts
+// only when it takes a selected card: a faulty swimmer who swims in no chosen event is no
+// loss.
+struct LeftOut {
+    // Each row once, as its failure message, however many cards it takes.
+    std::vector<std::string> rows = {};
+    std::size_t cards = 0;
+};
+
 struct GenerationSummary {
     std::size_t cards = 0;
     std::size_t sheets = 0;
-    // The rows left out because they cannot be printed, each as its failure message.
-    std::vector<std::string> left_out = {};
+    LeftOut left_out = {};
     // Entries of a Lenex start list that have no heat or lane yet, so no card.
     std::size_t unseeded_entries = 0;
 };
@@ -26,8 +34,13 @@ std::size_t sheets_for(std::size_t cards);
 // lane, when there are any.
 std::string written_text(const GenerationSummary& summary);
 
-// "3 rows that cannot be printed were left out.", translated; empty when none was.
+// "3 rows that cannot be printed were left out, and with them 5 cards.", translated; empty
+// when none was.
 std::string left_out_text(const GenerationSummary& summary);
+
+// The window's question before it prints without the rows: the rows (as bad_rows_list shows
+// them) and the cards they take.
+std::string skip_question(const LeftOut& left_out);
 
 // The rows that cannot be printed, one a line, at most `shown` of them and then how many
 // more there are.

@@ -234,6 +234,9 @@ const RecordFault* token_fault(const Token& token) {
     if (token.event->fault) {
         return &*token.event->fault;
     }
+    if (token.fault != nullptr) {
+        return token.fault;
+    }
     if (token.person->fault) {
         return &*token.person->fault;
     }

@@ -99,13 +99,16 @@ class Event {
 
 struct Token {
     const Event* event;
-    const Person* person;
+    const Person* person;  // null only when `fault` says why
     std::int64_t unit;
     std::int64_t lane;
+    // What is wrong with the result row itself (an unknown swimmer, a lane that is no
+    // number); the collection owns it.
+    const RecordFault* fault = nullptr;
 };
 
-// Why the card of `token` cannot be printed: its event's fault first, then its swimmer's;
-// nothing when it can be.
+// Why the card of `token` cannot be printed: its event's fault first, then its result row's,
+// then its swimmer's; nothing when it can be.
 const RecordFault* token_fault(const Token& token);
 
 }  // namespace tebrio

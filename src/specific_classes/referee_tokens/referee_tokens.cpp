@@ -59,7 +59,7 @@ std::vector<Token> sorted_tokens(const std::vector<Token>& tokens, SortOrder ord
 }
 
 Collection RefereeTokens::collect(const std::string& dbs_path, const Choices& chosen,
-                                  std::vector<std::string>* left_out) {
+                                  LeftOut* left_out) {
     CollectionLoader loader(config.dbs, dbs_path, left_out);
     Collection collection = loader.load();
     // Selected first, then sorted: the sort is stable, so the order is the one the whole
@@ -78,10 +78,10 @@ GenerationSummary RefereeTokens::report(const std::string& dbs_path, const std::
     check_resolvable(dbs_path);
     check_resolvable(report_path);
     check_not_the_database(dbs_path, report_path);
-    std::vector<std::string> left_out;
+    LeftOut left_out;
     const Collection collection = collect(dbs_path, chosen, skip_bad_rows ? &left_out : nullptr);
-    if (!left_out.empty() && !skip_bad_rows(left_out)) {
-        throw GenerationError(left_out.front());
+    if (!left_out.rows.empty() && !skip_bad_rows(left_out)) {
+        throw GenerationError(left_out.rows.front());
     }
     write_card_sheets(config, collection.header, collection.tokens, report_path);
     return {collection.tokens.size(), sheets_for(collection.tokens.size()), std::move(left_out),

@@ -31,6 +31,15 @@ struct Collection {
     std::unordered_map<Value, std::unique_ptr<const Person>, ValueHash> persons;
     std::unordered_map<std::string, std::unique_ptr<const Event>> events;
     std::vector<Token> tokens;  // the selected tokens, in their final order
+    // What is wrong with rows that were read but cannot be printed, for the tokens and the
+    // records that point at it.
+    std::vector<std::unique_ptr<const RecordFault>> row_faults;
+    // Result rows with no event to place them by, so no event number or phase to select them
+    // by: they are taken to be in every selection, since leaving them out unnamed could lose
+    // a card.
+    std::vector<const RecordFault*> unplaced;
+    // The club of a swimmer whose club is missing; such a swimmer's fault says so.
+    std::unique_ptr<const Club> missing_club = std::make_unique<const Club>();
     // Entries of a Lenex start list that have no heat or lane yet, so no card.
     std::size_t unseeded_entries = 0;
 };
@@ -50,15 +59,16 @@ class RefereeTokens {
                              const Choices& chosen);
 
     // Everything `report` does before the layout: read, join, order and select. With
-    // `left_out`, a row that cannot be printed is left out and its message put there, instead
-    // of ending the generation.
+    // `left_out`, a row that cannot be printed is left out and put there with the selected
+    // cards it takes, instead of ending the generation.
     Collection collect(const std::string& dbs_path, const Choices& chosen,
-                       std::vector<std::string>* left_out = nullptr);
+                       LeftOut* left_out = nullptr);
 
     Config& config;
-    // Asked, with every row that cannot be printed, before anything is written: true prints
-    // the other cards. Empty, the first such row ends the generation, as does a false.
-    std::function<bool(const std::vector<std::string>& bad_rows)> skip_bad_rows;
+    // Asked, with every row that cannot be printed and takes a selected card, before anything
+    // is written: true prints the other cards. Empty, the first such row ends the generation,
+    // as does a false.
+    std::function<bool(const LeftOut& bad_rows)> skip_bad_rows;
 };
 
 }  // namespace tebrio
