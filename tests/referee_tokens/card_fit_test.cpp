@@ -198,6 +198,39 @@ TEST_F(CardFitTest, TheShrunkDateLineStaysCentredInItsCard) {
     EXPECT_EQ(lines, 4);
 }
 
+// A title just too long for its room shrinks; the logo leaves the right card a little less
+// room than the left, yet the two titles of a sheet row stand at one size.
+TEST_F(CardFitTest, BothTitlesOfASheetRowShrinkToOneSize) {
+    fixture::ChampionshipDb db;
+    db.championship("XLV Campionato de España de Natación de Inverno Open", "LUGO")
+        .club("LUG", "Club Natación Lugo");
+    for (int k = 0; k < 4; ++k) {
+        db.registration(k + 1, "123456", "Núñez", "Iria", "F", "LUG", 2008);
+        db.phase("F", "100L", "ABS", 1, 1, k + 1, "04/03/2017");
+        db.result("F", "100L", "ABS", 1, k + 1, 1, k + 1);
+    }
+    const std::filesystem::path database = folder_ / "title.mdb";
+    db.write(database);
+    const test::PdfContent pdf = generate(database);
+    expect_inside_cards(pdf);
+    std::vector<const test::PdfWord*> titles;
+    for (const test::PdfWord& w : pdf.words) {
+        if (w.text == "XLV") {
+            titles.push_back(&w);
+        }
+    }
+    ASSERT_EQ(titles.size(), 4u);
+    for (const test::PdfWord* left : titles) {
+        EXPECT_LT(left->font_size, 10 - kTolerance) << "the title must shrink to show the fault";
+        for (const test::PdfWord* right : titles) {
+            if (std::abs(left->y - right->y) < 20) {
+                EXPECT_NEAR(left->font_size, right->font_size, kTolerance)
+                    << "at " << left->x / kMm << " and " << right->x / kMm << " mm across";
+            }
+        }
+    }
+}
+
 TEST_F(CardFitTest, TextsThatFitKeepTheirSizeAndPlace) {
     const test::PdfContent pdf = generate(short_championship());
     expect_inside_cards(pdf);

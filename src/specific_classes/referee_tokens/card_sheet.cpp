@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "pdf/page_template.h"
@@ -70,10 +71,13 @@ pdf::Style fitted(pdf::Style style, const std::vector<Room>& rooms) {
     return style;
 }
 
+// The logos stand a little differently in the two cards, so each title alone would shrink to
+// its own size; side by side the two must look alike, so both get the narrower room.
 pdf::TablePtr heading_table(const std::string& championship_line, const LogoInsets& logo) {
-    return make_table({{championship_line, "", championship_line}}, {"48%", "4%", "48%"}, {7},
-                      share(fitted(text_style(10), {{{0, 0}, 0, 0, logo.left_card},
-                                                    {{2, 0}, 2, 2, logo.right_card}})));
+    const double inset = std::max(logo.left_card, logo.right_card);
+    return make_table(
+        {{championship_line, "", championship_line}}, {"48%", "4%", "48%"}, {7},
+        share(fitted(text_style(10), {{{0, 0}, 0, 0, inset}, {{2, 0}, 2, 2, inset}})));
 }
 
 pdf::TablePtr splits_table() {
