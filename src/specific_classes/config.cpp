@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/translate.h"
+#include "specific_classes/user_guide.h"
 
 namespace tebrio {
 namespace {
@@ -58,7 +59,7 @@ void set_settings_texts(Config& config) {
     config.app_version = "v. 0.0.1 - 20170309";
     config.app_description = tr("Generator of referee's tokens for swimming.");
     config.app_copyright = "Copyright (C) 2017-2026 The Tebrio developers";
-    config.app_web_site = "https://tebrio.example.org";
+    config.app_user_guide = user_guide_url(config.app_path_folder).value_or("");
     config.app_developer = "The Tebrio developers";
     config.app_license =
         tr("Copyright (C) 2017-2026 The Tebrio developers\n"

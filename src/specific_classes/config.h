@@ -20,7 +20,8 @@ class Config {
     std::string app_version;
     std::string app_description;
     std::string app_copyright;
-    std::string app_web_site;
+    // The shipped user guide as a file: URL; empty where none is found.
+    std::string app_user_guide;
     std::string app_developer;
     std::string app_license;
     const std::string app_path_folder;

@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "classes/wxp/wx_text.h"
@@ -67,8 +69,8 @@ TEST_F(AboutBox, AboutButtonShowsTheSettingsOverTheMainWindow) {
     // the toolkit shows "(C)" as the copyright sign
     EXPECT_EQ(field("gtk_about_dialog_get_copyright", dialog),
               utf8_text(expected.GetCopyrightToDisplay()));
-    EXPECT_EQ(field("gtk_about_dialog_get_website", dialog), config.app_web_site);
-    EXPECT_EQ(field("gtk_about_dialog_get_website_label", dialog), "Tebrio website");
+    // Started from a folder without the guide: no link at all.
+    EXPECT_EQ(field("gtk_about_dialog_get_website", dialog), "");
     EXPECT_EQ(field("gtk_about_dialog_get_license", dialog), utf8_text(expected.GetLicence()));
     const char* const* const authors =
         gtk<const char* const*(void*)>("gtk_about_dialog_get_authors")(dialog);
@@ -82,6 +84,34 @@ TEST_F(AboutBox, AboutButtonShowsTheSettingsOverTheMainWindow) {
     EXPECT_EQ(gtk<int(void*)>("gdk_pixbuf_get_width")(logo), 48);
     EXPECT_EQ(gtk<void*(void*)>("gtk_window_get_transient_for")(dialog), v.GetHandle());
 
+    gtk<void(void*)>("gtk_widget_hide")(dialog);
+}
+
+// Installed, the guide is among the documents beside the program folder, and the about box
+// links to it.
+class InstalledAboutBox : public testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = std::filesystem::canonical(temp_.path());
+        std::filesystem::create_directories(root_ / "lib/tebrio");
+        std::filesystem::create_directories(root_ / "share/doc/tebrio");
+        std::ofstream(root_ / "share/doc/tebrio/README.md") << "# Tebrio\n";
+        ASSERT_TRUE(app().start((root_ / "lib/tebrio").string()));
+        ASSERT_TRUE(app().presenter && app().presenter->view);
+    }
+    void TearDown() override { end_started_app(); }
+
+    TempFolder temp_;
+    std::filesystem::path root_;
+};
+
+TEST_F(InstalledAboutBox, LinksToTheInstalledUserGuide) {
+    click(app().presenter->view->btn_about);
+    void* dialog = nullptr;
+    ASSERT_TRUE(pump_until([&] { return (dialog = open_about_dialog()) != nullptr; }));
+    EXPECT_EQ(field("gtk_about_dialog_get_website", dialog),
+              "file://" + (root_ / "share/doc/tebrio/README.md").string());
+    EXPECT_EQ(field("gtk_about_dialog_get_website_label", dialog), "User guide");
     gtk<void(void*)>("gtk_widget_hide")(dialog);
 }
 

@@ -223,8 +223,11 @@ TEST_F(MainWindow, AboutBoxShowsTheSettingsWithWrappedTexts) {
     EXPECT_EQ(utf8_text(info.GetName()), "Tebrio");
     EXPECT_EQ(utf8_text(info.GetVersion()), "v. 0.0.1 - 20170309");
     EXPECT_EQ(utf8_text(info.GetCopyright()), config.app_copyright);
-    EXPECT_EQ(utf8_text(info.GetWebSiteURL()), config.app_web_site);
-    EXPECT_EQ(utf8_text(info.GetWebSiteDescription()), "Tebrio website");
+    EXPECT_FALSE(info.HasWebSite()) << "a program folder without the user guide";
+    config.app_user_guide = "file:///usr/share/doc/tebrio/README.md";
+    const wxAboutDialogInfo with_guide = v.about_info(config);
+    EXPECT_EQ(utf8_text(with_guide.GetWebSiteURL()), config.app_user_guide);
+    EXPECT_EQ(utf8_text(with_guide.GetWebSiteDescription()), "User guide");
     ASSERT_EQ(info.GetDevelopers().size(), 1u);
     EXPECT_EQ(utf8_text(info.GetDevelopers()[0]), config.app_developer);
     ASSERT_EQ(info.GetTranslators().size(), 1u);

@@ -38,7 +38,10 @@ wxAboutDialogInfo View::about_info(const Config& config) const {
     info.SetDescription(
         wx_text(word_wrap(config.app_description, kAboutWidth, measure, LongWords::keep)));
     info.SetCopyright(wx_text(config.app_copyright));
-    info.SetWebSite(wx_text(config.app_web_site), wx_text(tr("Tebrio website")));
+    // The program has no web site; its guide ships with it, and a build tree has none.
+    if (!config.app_user_guide.empty()) {
+        info.SetWebSite(wx_text(config.app_user_guide), wx_text(tr("User guide")));
+    }
     info.AddDeveloper(wx_text(config.app_developer));
     info.AddTranslator(wx_text(config.app_developer));
     info.SetLicence(
