@@ -1,46 +1,13 @@
 #include "catalogue/extracted_texts.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
+#include "support/process.h"
 #include "support/temp_folder.h"
 
-extern char** environ;
-
 namespace tebrio::test {
-namespace {
-
-// Runs the command without a shell, so that no file name is ever reinterpreted.
-int run(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int started = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
-    if (started != 0) {
-        throw std::system_error(started, std::generic_category(), "starting " + arguments[0]);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) {
-            throw std::system_error(errno, std::generic_category(), "waitpid");
-        }
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
 
 std::vector<std::filesystem::path> program_sources(const std::filesystem::path& source_tree) {
     std::vector<std::filesystem::path> sources;
@@ -69,7 +36,10 @@ std::vector<PoEntry> extract_texts(const std::vector<std::filesystem::path>& sou
     for (const auto& source : sources) {
         command.push_back(source.string());
     }
-    if (const int status = run(command); status != 0) {
+    // Without a shell, so that no file name is ever reinterpreted; xgettext's warnings go
+    // to the test's own output.
+    if (const int status = Process({.argv = command, .in = Stream::inherit()}).wait().exit_status;
+        status != 0) {
         throw std::runtime_error("xgettext ended with status " + std::to_string(status));
     }
     if (!std::filesystem::exists(output)) {

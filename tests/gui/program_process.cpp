@@ -1,25 +1,14 @@
 #include "gui/program_process.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "support/program_folder.h"
 #include "support/run_command.h"
-
-extern char** environ;
 
 namespace tebrio::test {
 namespace {
@@ -33,78 +22,42 @@ std::string read_all(const std::filesystem::path& file) {
 
 }  // namespace
 
+namespace {
+
+std::filesystem::path console_file(const std::filesystem::path& folder, const char* extension) {
+    static int serial = 0;
+    return folder /
+           ("console-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + extension);
+}
+
+}  // namespace
+
 ProgramProcess::ProgramProcess(const std::filesystem::path& program,
                                const std::filesystem::path& home, const std::filesystem::path& cwd,
-                               const std::filesystem::path& console_dir) {
-    static int serial = 0;
-    const std::string stem = "console-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
-    out_ = console_dir / (stem + ".out");
-    err_ = console_dir / (stem + ".err");
-
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::strncmp(*entry, "HOME=", 5) != 0) {
-            variables.emplace_back(*entry);
-        }
-    }
-    variables.push_back("HOME=" + home.string());
-    std::vector<char*> envp;
-    for (std::string& variable : variables) {
-        envp.push_back(variable.data());
-    }
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
-    const int error = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        throw std::system_error(error, std::generic_category(), "posix_spawn " + path);
-    }
-}
-
-ProgramProcess::~ProgramProcess() {
-    if (running()) {
-        kill(pid_, SIGKILL);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-}
+                               const std::filesystem::path& console_dir)
+    : out_(console_file(console_dir, ".out")),
+      err_(console_file(console_dir, ".err")),
+      process_({.argv = {program.string()},
+                .working_folder = cwd,
+                .environment = {"HOME=" + home.string()},
+                .in = Stream::null(),
+                .out = Stream::to_file(out_),
+                .err = Stream::to_file(err_)}) {}
 
 std::optional<int> ProgramProcess::wait_for_exit(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (running()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::optional<Ending> ending = process_.wait_for(limit);
+    if (!ending) {
+        return std::nullopt;
     }
-    return status_;
+    return ending->exit_status;
 }
 
 bool ProgramProcess::running() {
-    if (status_) {
-        return false;
-    }
-    int status = 0;
-    const pid_t ended = waitpid(pid_, &status, WNOHANG);
-    if (ended == 0) {
-        return true;
-    }
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return false;
+    return process_.running();
 }
 
 void ProgramProcess::signal(int number) const {
-    kill(pid_, number);
+    process_.signal(number);
 }
 
 std::string ProgramProcess::out() const {
@@ -118,7 +71,7 @@ std::string ProgramProcess::err() const {
 std::optional<std::string> ProgramProcess::wait_for_window(std::chrono::milliseconds limit) const {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        const std::string windows = windows_of(pid_);
+        const std::string windows = windows_of(process_.pid());
         if (!windows.empty()) {
             return windows.substr(0, windows.find('\n'));
         }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/process.h"
+
 namespace tebrio::test {
 
 class ProgramProcess {
@@ -18,11 +20,10 @@ class ProgramProcess {
     // folder. Throws std::system_error when it cannot be started.
     ProgramProcess(const std::filesystem::path& program, const std::filesystem::path& home,
                    const std::filesystem::path& cwd, const std::filesystem::path& console_dir);
-    ~ProgramProcess();
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
 
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return process_.pid(); }
     // The exit status once the process has ended, or nothing while it still runs after
     // `limit`. -1 when a signal ended it.
     std::optional<int> wait_for_exit(std::chrono::milliseconds limit);
@@ -35,10 +36,9 @@ class ProgramProcess {
     std::optional<std::string> wait_for_window(std::chrono::milliseconds limit) const;
 
   private:
-    pid_t pid_ = -1;
-    std::optional<int> status_;
     std::filesystem::path out_;
     std::filesystem::path err_;
+    Process process_;
 };
 
 // The visible windows of a process, as X window ids, one a line.

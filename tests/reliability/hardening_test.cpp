@@ -7,12 +7,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,10 +30,9 @@
 #include "reliability/batch_support.h"
 #include "specific_classes/database/statements.h"
 #include "support/pdf_words.h"
+#include "support/process.h"
 #include "support/program_folder.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace tebrio::test {
 namespace {
@@ -406,15 +403,8 @@ TEST(TerminationRequest, RemovesTheTemporaryFileAndKeepsTheEarlierOne) {
     write_bytes(output, earlier_pdf_bytes());
     for (const int request : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(request);
-        std::vector<std::string> argv = {batch_program().string(), database.string(),
-                                         output.string()};
-        std::vector<char*> pointers;
-        for (std::string& arg : argv) {
-            pointers.push_back(arg.data());
-        }
-        pointers.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, pointers[0], nullptr, nullptr, pointers.data(), environ), 0);
+        Process batch({.argv = {batch_program().string(), database.string(), output.string()},
+                       .in = Stream::inherit()});
         const auto deadline = Clock::now() + std::chrono::seconds(30);
         bool writing = false;
         while (!writing && Clock::now() < deadline) {
@@ -425,11 +415,10 @@ TEST(TerminationRequest, RemovesTheTemporaryFileAndKeepsTheEarlierOne) {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        ::kill(pid, request);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        batch.signal(request);
+        const Ending ending = batch.wait();
         ASSERT_TRUE(writing) << "the temporary file never grew";
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == request) << status;
+        EXPECT_EQ(ending.signal, request) << "exit status " << ending.exit_status;
         EXPECT_EQ(names_in(folder / "cards"), std::set<std::string>{"referee_tokens.pdf"});
         EXPECT_EQ(file_bytes(output), earlier_pdf_bytes());
     }
@@ -437,20 +426,9 @@ TEST(TerminationRequest, RemovesTheTemporaryFileAndKeepsTheEarlierOne) {
 
 TEST_F(Hardening, ATerminationRequestEndsTheRunningMdbSql) {
     stand_in("mdb-sql", "echo $$ >> \"$(dirname \"$0\")/pids\"\nexec sleep 1000\n");
-    std::vector<std::string> argv = {"sh",
-                                     "-c",
-                                     "PATH=" + quoted(bin_) + ":\"$PATH\" exec \"$@\"",
-                                     "sh",
-                                     batch_program().string(),
-                                     database_.string(),
-                                     output_.string()};
-    std::vector<char*> pointers;
-    for (std::string& arg : argv) {
-        pointers.push_back(arg.data());
-    }
-    pointers.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawnp(&pid, "sh", nullptr, nullptr, pointers.data(), environ), 0);
+    Process batch({.argv = {"sh", "-c", "PATH=" + quoted(bin_) + ":\"$PATH\" exec \"$@\"", "sh",
+                            batch_program().string(), database_.string(), output_.string()},
+                   .in = Stream::inherit()});
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < deadline) {
         const std::string pids = fs::exists(bin_ / "pids") ? file_bytes(bin_ / "pids") : "";
@@ -459,10 +437,9 @@ TEST_F(Hardening, ATerminationRequestEndsTheRunningMdbSql) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    batch.signal(SIGTERM);
+    const Ending ending = batch.wait();
+    EXPECT_EQ(ending.signal, SIGTERM) << "exit status " << ending.exit_status;
     const std::string pids = file_bytes(bin_ / "pids");
     ASSERT_FALSE(pids.empty());
     for (std::size_t at = 0; at < pids.size();) {
@@ -535,26 +512,15 @@ TEST_F(Hardening, AClosedPipeForTheMessageIsAFailureNotASignal) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     ::close(fds[0]);
-    std::vector<std::string> argv = {batch_program().string(), (folder_ / "none.mdb").string(),
-                                     output_.string()};
-    std::vector<char*> pointers;
-    for (std::string& arg : argv) {
-        pointers.push_back(arg.data());
-    }
-    pointers.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    Process batch(
+        {.argv = {batch_program().string(), (folder_ / "none.mdb").string(), output_.string()},
+         .in = Stream::inherit(),
+         .out = Stream::to_descriptor(fds[1]),
+         .err = Stream::to_descriptor(fds[1])});
     ::close(fds[1]);
-    ASSERT_EQ(error, 0);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const Ending ending = batch.wait();
+    EXPECT_EQ(ending.signal, 0) << "ended by signal " << ending.signal;
+    EXPECT_EQ(ending.exit_status, 1);
 }
 
 }  // namespace

@@ -6,13 +6,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -20,15 +13,13 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <system_error>
 #include <thread>
 
 #include "bench/sample_championship.h"
 #include "reliability/bad_databases.h"
 #include "reliability/batch_support.h"
+#include "support/process.h"
 #include "support/temp_folder.h"
-
-extern char** environ;
 
 namespace tebrio::test {
 namespace {
@@ -144,54 +135,25 @@ TEST_F(OutputFault, AFileSizeLimitThatKillsTheProcessLeavesTheEarlierFile) {
 // tebrio-batch started in the background, killed if still running when the test ends.
 class BackgroundBatch {
   public:
-    explicit BackgroundBatch(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv = {batch_program().string()};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<char*> pointers;
-        for (std::string& arg : argv) {
-            pointers.push_back(arg.data());
-        }
-        pointers.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int error =
-            posix_spawn(&pid_, pointers[0], &actions, nullptr, pointers.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (error != 0) {
-            throw std::system_error(error, std::generic_category(), "posix_spawn tebrio-batch");
-        }
-    }
-    ~BackgroundBatch() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            wait();
-        }
-    }
-    BackgroundBatch(const BackgroundBatch&) = delete;
-    BackgroundBatch& operator=(const BackgroundBatch&) = delete;
+    explicit BackgroundBatch(const std::vector<std::string>& arguments)
+        : process_(
+              {.argv = with_program(arguments), .out = Stream::null(), .err = Stream::null()}) {}
 
-    bool running() const {
-        int status = 0;
-        return pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == 0;
-    }
+    bool running() { return process_.running(); }
     void kill_now() {
-        ::kill(pid_, SIGKILL);
-        const int status = wait();
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        process_.signal(SIGKILL);
+        const Ending ending = process_.wait();
+        ASSERT_EQ(ending.signal, SIGKILL) << "exit status " << ending.exit_status;
     }
 
   private:
-    int wait() {
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-        return status;
+    static std::vector<std::string> with_program(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {batch_program().string()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return argv;
     }
 
-    pid_t pid_ = -1;
+    Process process_;
 };
 
 // The temporary file of `target` in `folder` once it holds at least `size` bytes.

@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,7 +10,7 @@
 #include <csignal>
 #include <system_error>
 
-extern char** environ;
+#include "support/process.h"
 
 namespace tebrio::test {
 
@@ -49,33 +47,6 @@ class Fd {
     int fd_ = -1;
 };
 
-struct Pipe {
-    Fd read;
-    Fd write;
-};
-
-Pipe make_pipe() {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        throw std::system_error(errno, std::generic_category(), "pipe");
-    }
-    return {Fd(fds[0]), Fd(fds[1])};
-}
-
-class FileActions {
-  public:
-    FileActions() { posix_spawn_file_actions_init(&actions_); }
-    ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
-    FileActions(const FileActions&) = delete;
-    FileActions& operator=(const FileActions&) = delete;
-
-    void dup_to(int fd, int target) { posix_spawn_file_actions_adddup2(&actions_, fd, target); }
-    const posix_spawn_file_actions_t* get() const { return &actions_; }
-
-  private:
-    posix_spawn_file_actions_t actions_;
-};
-
 // Writing to a child that has closed its input raises SIGPIPE, which would end the test
 // process; the signal is held back while writing and a pending one is taken away unseen.
 ssize_t write_without_sigpipe(int fd, const char* data, std::size_t size) {
@@ -101,43 +72,22 @@ ssize_t write_without_sigpipe(int fd, const char* data, std::size_t size) {
 }  // namespace
 
 CommandResult run_command(const std::vector<std::string>& argv, std::string_view input) {
-    if (argv.empty()) {
-        throw std::system_error(std::make_error_code(std::errc::invalid_argument), "no command");
-    }
-    Pipe in = make_pipe();
-    Pipe out = make_pipe();
-    Pipe err = make_pipe();
-    FileActions actions;
-    actions.dup_to(in.read.get(), STDIN_FILENO);
-    actions.dup_to(out.write.get(), STDOUT_FILENO);
-    actions.dup_to(err.write.get(), STDERR_FILENO);
-
-    std::vector<char*> args;
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawnp(&pid, argv[0].c_str(), actions.get(), nullptr, args.data(), environ);
-    if (spawned != 0) {
-        throw std::system_error(spawned, std::generic_category(), "cannot start " + argv[0]);
-    }
-    in.read.reset();
-    out.write.reset();
-    err.write.reset();
+    Process child(
+        {.argv = argv, .in = Stream::pipe(), .out = Stream::pipe(), .err = Stream::pipe()});
+    Fd in_write(child.take_pipe(0));
+    Fd out_read(child.take_pipe(1));
+    Fd err_read(child.take_pipe(2));
 
     // A child that stops reading must not make us block on a full pipe.
-    ::fcntl(in.write.get(), F_SETFL, O_NONBLOCK);
+    ::fcntl(in_write.get(), F_SETFL, O_NONBLOCK);
     if (input.empty()) {
-        in.write.reset();
+        in_write.reset();
     }
 
     CommandResult result;
     std::size_t written = 0;
     std::array<char, 65536> buffer{};
-    while (out.read || err.read || in.write) {
+    while (out_read || err_read || in_write) {
         std::array<pollfd, 3> fds{};
         nfds_t count = 0;
         const auto watch = [&](const Fd& fd, short events) {
@@ -145,9 +95,9 @@ CommandResult run_command(const std::vector<std::string>& argv, std::string_view
                 fds[count++] = {fd.get(), events, 0};
             }
         };
-        watch(out.read, POLLIN);
-        watch(err.read, POLLIN);
-        watch(in.write, POLLOUT);
+        watch(out_read, POLLIN);
+        watch(err_read, POLLIN);
+        watch(in_write, POLLOUT);
         if (::poll(fds.data(), count, -1) < 0) {
             if (errno == EINTR) {
                 continue;
@@ -158,20 +108,20 @@ CommandResult run_command(const std::vector<std::string>& argv, std::string_view
             if (fds[i].revents == 0) {
                 continue;
             }
-            if (in.write && fds[i].fd == in.write.get()) {
-                const ssize_t n = write_without_sigpipe(in.write.get(), input.data() + written,
+            if (in_write && fds[i].fd == in_write.get()) {
+                const ssize_t n = write_without_sigpipe(in_write.get(), input.data() + written,
                                                         input.size() - written);
                 if (n > 0) {
                     written += static_cast<std::size_t>(n);
                 }
                 // A child that closed its input gets no more; the rest is dropped.
                 if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) {
-                    in.write.reset();
+                    in_write.reset();
                 }
                 continue;
             }
-            Fd& source = fds[i].fd == out.read.get() ? out.read : err.read;
-            std::string& sink = fds[i].fd == out.read.get() ? result.out : result.err;
+            Fd& source = fds[i].fd == out_read.get() ? out_read : err_read;
+            std::string& sink = fds[i].fd == out_read.get() ? result.out : result.err;
             const ssize_t n = ::read(source.get(), buffer.data(), buffer.size());
             if (n > 0) {
                 sink.append(buffer.data(), static_cast<std::size_t>(n));
@@ -181,17 +131,9 @@ CommandResult run_command(const std::vector<std::string>& argv, std::string_view
         }
     }
 
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            throw std::system_error(errno, std::generic_category(), "waitpid");
-        }
-    }
-    if (WIFEXITED(status)) {
-        result.exit_status = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.signal = WTERMSIG(status);
-    }
+    const Ending ending = child.wait();
+    result.exit_status = ending.exit_status;
+    result.signal = ending.signal;
     return result;
 }
 

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <csignal>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
+
+#include "support/process.h"
+#include "support/temp_folder.h"
 
 namespace tebrio::test {
 namespace {
@@ -46,6 +54,40 @@ TEST(RunCommand, ReportsTheSignalThatEndedTheChild) {
 
 TEST(RunCommand, ThrowsForACommandThatCannotStart) {
     EXPECT_THROW(run_command({"tebrio-no-such-command"}), std::system_error);
+}
+
+std::string text_of(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(Process, StartsInItsFolderWithItsEnvironmentAndStreams) {
+    TempFolder folder;
+    Process child({.argv = {"sh", "-c", "pwd; echo \"$HOME\"; echo oops >&2; exit 4"},
+                   .working_folder = folder.path(),
+                   .environment = {"HOME=/nowhere"},
+                   .out = Stream::to_file(folder / "out"),
+                   .err = Stream::to_file(folder / "err")});
+    const Ending ending = child.wait();
+    EXPECT_EQ(ending.exit_status, 4);
+    EXPECT_EQ(ending.signal, 0);
+    EXPECT_EQ(text_of(folder / "out"),
+              std::filesystem::canonical(folder.path()).string() + "\n/nowhere\n");
+    EXPECT_EQ(text_of(folder / "err"), "oops\n");
+}
+
+// A process the test lets go of while it runs is ended by its id and reaped, never left over.
+TEST(Process, EndsAndReapsAProcessLetGoWhileItRuns) {
+    pid_t pid = 0;
+    {
+        Process sleeper({.argv = {"sleep", "1000"}});
+        pid = sleeper.pid();
+        EXPECT_TRUE(sleeper.running());
+        EXPECT_EQ(sleeper.wait_for(std::chrono::milliseconds(50)), std::nullopt);
+    }
+    EXPECT_EQ(::kill(pid, 0), -1) << "still there, or not reaped";
 }
 
 }  // namespace
