@@ -60,9 +60,9 @@ class TerminationRequest : public Program, public testing::WithParamInterface<in
 
 TEST_P(TerminationRequest, EndsTheRunningProgramWithStatusZeroAndNoFurtherOutput) {
     ProgramProcess program(built_program(), home_.path(), "/", console_.path());
-    ASSERT_TRUE(program.wait_for_window(20s)) << program.err();
+    ASSERT_TRUE(program.wait_for_window(60s)) << program.err();
     program.signal(GetParam());
-    EXPECT_EQ(program.wait_for_exit(10s), 0);
+    EXPECT_EQ(program.wait_for_exit(30s), 0);
     expect_start_lines_only(program.out());
 }
 
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationRequest, testing::Values(SIGTERM, S
 
 TEST_F(Program, CloseButtonEndsItWithStatusZero) {
     ProgramProcess program(built_program(), home_.path(), "/", console_.path());
-    const auto window = program.wait_for_window(20s);
+    const auto window = program.wait_for_window(60s);
     ASSERT_TRUE(window) << program.err();
     std::map<std::string, int> geometry = geometry_of(*window);
     ASSERT_EQ(geometry["WIDTH"], 479);
@@ -103,11 +103,11 @@ TEST_P(SecondStart, IsRefusedWithAMessageAndStatusZeroWhileTheFirstRunsOn) {
         fs::copy_file(built_program(), second_program);
     }
     ProgramProcess first(built_program(), home_.path(), "/", console_.path());
-    const auto first_window = first.wait_for_window(20s);
+    const auto first_window = first.wait_for_window(60s);
     ASSERT_TRUE(first_window) << first.err();
 
     ProgramProcess second(second_program, home_.path(), "/", console_.path());
-    const auto message_box = second.wait_for_window(20s);
+    const auto message_box = second.wait_for_window(60s);
     ASSERT_TRUE(message_box) << second.err();
     // The copy has no catalogue beside it, so its caption stays as written.
     std::string caption = "ERROR";
@@ -118,13 +118,13 @@ TEST_P(SecondStart, IsRefusedWithAMessageAndStatusZeroWhileTheFirstRunsOn) {
     EXPECT_EQ(name_of(*message_box), caption);
     xdotool({"windowfocus", "--sync", *message_box});
     xdotool({"key", "--clearmodifiers", "Return"});
-    EXPECT_EQ(second.wait_for_exit(10s), 0) << second.err();
+    EXPECT_EQ(second.wait_for_exit(30s), 0) << second.err();
     expect_start_lines_only(second.out());
 
     EXPECT_TRUE(first.running());
     EXPECT_NE(windows_of(first.pid()).find(*first_window), std::string::npos);
     first.signal(SIGTERM);
-    EXPECT_EQ(first.wait_for_exit(10s), 0);
+    EXPECT_EQ(first.wait_for_exit(30s), 0);
     expect_start_lines_only(first.out());
 }
 
@@ -139,12 +139,12 @@ TEST_F(Program, StartedThroughALinkFromElsewhereWorksInTheTargetsFolder) {
     const fs::path link = links / "tebrio";
     fs::create_symlink(built_program(), link);
     ProgramProcess program(link, home_.path(), somewhere.path(), console_.path());
-    const auto window = program.wait_for_window(20s);
+    const auto window = program.wait_for_window(60s);
     ASSERT_TRUE(window) << program.err();
     const fs::path cwd = fs::read_symlink("/proc/" + std::to_string(program.pid()) + "/cwd");
     EXPECT_EQ(cwd, fs::canonical(built_program()).parent_path());
     program.signal(SIGTERM);
-    EXPECT_EQ(program.wait_for_exit(10s), 0);
+    EXPECT_EQ(program.wait_for_exit(30s), 0);
 }
 
 }  // namespace

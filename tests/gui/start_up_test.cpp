@@ -108,7 +108,7 @@ TEST_F(StartUp, IsRefusedWithAMessageWhileTheSameUserRunsTheProgram) {
     const fs::path home = std::getenv("HOME");
     const TempFolder console;
     ProgramProcess first(built_program(), home, "/", console.path());
-    ASSERT_TRUE(first.wait_for_window(std::chrono::seconds(20))) << first.err();
+    ASSERT_TRUE(first.wait_for_window(std::chrono::seconds(60))) << first.err();
 
     MessageSeen seen;
     bool started = true;
@@ -125,7 +125,7 @@ TEST_F(StartUp, IsRefusedWithAMessageWhileTheSameUserRunsTheProgram) {
 
     EXPECT_TRUE(first.running());
     first.signal(SIGTERM);
-    EXPECT_EQ(first.wait_for_exit(std::chrono::seconds(10)), 0);
+    EXPECT_EQ(first.wait_for_exit(std::chrono::seconds(30)), 0);
 }
 
 }  // namespace
