@@ -150,6 +150,7 @@ std::string batch_usage() {
         "  1  the generation failed; no PDF was written\n"
         "  2  the command line is wrong\n"
         "  3  the PDF was written, but --skip-bad-rows left cards out\n"
+        "  4  the PDF was written, but its summary could not be written out\n"
         "\n"
         "Example: the finals of events 1 and 2, by lane:\n"
         "  tebrio-batch meet.mdb finals.pdf --from 1 --to 2 --phase 1\n");

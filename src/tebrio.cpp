@@ -1,7 +1,6 @@
 // Tebrio: the generator of referee's tokens for swimming, the window program.
 
 #include <wx/app.h>
-#include <wx/log.h>
 #include <wx/version.h>
 
 #include <csignal>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "platform/process/termination.h"
+#include "platform/toolkit_log.h"
 #include "single_app.h"
 
 wxIMPLEMENT_APP_NO_MAIN(tebrio::SingleApp);
@@ -50,8 +50,9 @@ int main(int /*argc*/, char** argv) {
     const std::string version = toolkit_version_line();
     std::cout << version << '\n' << version << std::endl;
 
-    // Messages of the toolkit stay on the console instead of opening log windows.
-    delete wxLog::SetActiveTarget(new wxLogStderr);
+    // Neither log windows nor the toolkit's own lines on the console: the window tells the
+    // user what went wrong in its own messages.
+    tebrio::discard_toolkit_log();
 
     // The program takes no command line: the toolkit sees the program's name alone.
     int toolkit_argc = 1;

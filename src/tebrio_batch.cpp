@@ -23,6 +23,7 @@
 #include "platform/path_text.h"
 #include "platform/process/termination.h"
 #include "platform/program_folder.h"
+#include "platform/toolkit_log.h"
 #include "platform/translate.h"
 #include "specific_classes/config.h"
 #include "specific_classes/generation_error.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
         print(tebrio::tr("tebrio-batch: wxWidgets could not be initialised\n"));
         return 1;
     }
+    tebrio::discard_toolkit_log();
     // Before anything else: the folder the command was started in may be gone already.
     const std::optional<std::string> start_folder = tebrio::existing_working_folder();
     const std::string folder = tebrio::program_folder();
@@ -121,13 +123,19 @@ int main(int argc, char** argv) {
         say(tebrio::tr("the generation ended with an unknown failure"));
         return 1;
     }
-    // Never silent: every row that took a card is named, and the status tells a script.
+    // Never silent: every row that took a card is named, and the status tells a script. The
+    // PDF is in place by now, so a summary that cannot be written must not look like a run
+    // that wrote nothing.
+    bool told = true;
     for (const std::string& row : written.left_out.rows) {
-        print(tebrio::format_translated("tebrio-batch: left out: {}", row) + "\n");
+        told = say(tebrio::format_translated("tebrio-batch: left out: {}", row)) && told;
     }
     if (written.left_out.cards > 0) {
-        print(tebrio::left_out_text(written) + "\n");
+        told = say(tebrio::left_out_text(written)) && told;
     }
-    const int status = print_to_standard_output(tebrio::written_text(written) + "\n");
-    return status != 0 || written.left_out.cards == 0 ? status : 3;
+    told = print_to_standard_output(tebrio::written_text(written) + "\n") == 0 && told;
+    if (!told) {
+        return 4;
+    }
+    return written.left_out.cards == 0 ? 0 : 3;
 }

@@ -4,15 +4,19 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -42,71 +46,148 @@ Pipe make_pipe() {
     return {UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 
-class SpawnFileActions {
-  public:
-    SpawnFileActions() {
-        if (const int error = posix_spawn_file_actions_init(&actions_); error != 0) {
-            throw ProcessStartError("cannot prepare the child's files", error);
-        }
-    }
-    ~SpawnFileActions() { posix_spawn_file_actions_destroy(&actions_); }
-    SpawnFileActions(const SpawnFileActions&) = delete;
-    SpawnFileActions& operator=(const SpawnFileActions&) = delete;
-
-    void dup2(int fd, int target) {
-        if (const int error = posix_spawn_file_actions_adddup2(&actions_, fd, target); error != 0) {
-            throw ProcessStartError("cannot prepare the child's files", error);
-        }
-    }
-    // Descriptors that other parts of the program (or whoever started it) left inheritable
-    // are none of the child's business.
-    void close_from(int first) {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-        if (const int error = posix_spawn_file_actions_addclosefrom_np(&actions_, first);
-            error != 0) {
-            throw ProcessStartError("cannot prepare the child's files", error);
-        }
-#else
-        (void)first;
-#endif
-    }
-    const posix_spawn_file_actions_t* get() const {
-        return &actions_;
-    }
-
-  private:
-    posix_spawn_file_actions_t actions_;
+// Everything the child needs between vfork and exec, made beforehand: sharing our memory
+// until it has started its command, it may neither allocate nor take a lock.
+struct ChildStart {
+    int input;  // become its standard input, output and error
+    int output;
+    int errors;
+    int report;  // close-on-exec: a failed start writes its errno here
+    pid_t parent;
+    char* const* candidates;  // the paths to try, in the search path's order
+    char* const* argv;
+    char* const* envp;
 };
 
-// The child starts with no signal blocked and SIGPIPE at its default action, whatever this
-// thread has blocked or the program ignores (tebrio-batch ignores SIGPIPE).
-class SpawnAttributes {
-  public:
-    SpawnAttributes() {
-        if (const int error = posix_spawnattr_init(&attributes_); error != 0) {
-            throw ProcessStartError("cannot prepare the child's attributes", error);
-        }
-        sigset_t none;
-        sigemptyset(&none);
-        sigset_t pipe_signal;
-        sigemptyset(&pipe_signal);
-        sigaddset(&pipe_signal, SIGPIPE);
-        posix_spawnattr_setsigmask(&attributes_, &none);
-        posix_spawnattr_setsigdefault(&attributes_, &pipe_signal);
-        // A group of its own, so that everything it starts can be ended with it, and a
-        // terminal's Ctrl+C reaches us, who end it, rather than it alone.
-        posix_spawnattr_setpgroup(&attributes_, 0);
-        posix_spawnattr_setflags(
-            &attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+// An end of ours that must become one of the child's standard streams; one that already is
+// that number only loses its close-on-exec flag.
+void become(int fd, int target) {
+    if (fd == target) {
+        ::fcntl(fd, F_SETFD, 0);
+    } else {
+        ::dup2(fd, target);
     }
-    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
-    SpawnAttributes(const SpawnAttributes&) = delete;
-    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+}
 
-    const posix_spawnattr_t* get() const { return &attributes_; }
+// Descriptors that other parts of the program (or whoever started it) left inheritable
+// are none of the child's business; only `keep`, the report pipe, stays until the exec.
+void close_from(int first, int keep) {
+#ifdef SYS_close_range
+    if (keep > first) {
+        ::syscall(SYS_close_range, first, keep - 1, 0);
+    }
+    ::syscall(SYS_close_range, std::max(first, keep + 1), ~0U, 0);
+#else
+    (void)first;
+    (void)keep;
+#endif
+}
+
+// Only async-signal-safe calls from here on. The child starts with no signal blocked and
+// with SIGPIPE and SIGXFSZ at their default actions, whatever this thread has blocked or
+// the program ignores (tebrio-batch ignores both); our handlers are not its handlers.
+[[noreturn]] void start_child(const ChildStart& start) noexcept {
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        struct sigaction action {};
+        if (::sigaction(signal_number, nullptr, &action) != 0) {
+            continue;
+        }
+        const bool ours = action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN;
+        if (ours || signal_number == SIGPIPE || signal_number == SIGXFSZ) {
+            action.sa_handler = SIG_DFL;
+            action.sa_flags = 0;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(signal_number, &action, nullptr);
+        }
+    }
+    // A group of its own, so that everything it starts can be ended with it, and a
+    // terminal's Ctrl+C reaches us, who end it, rather than it alone.
+    ::setpgid(0, 0);
+#ifdef __linux__
+    // Should we be killed outright, with no chance to end it, it goes with us; a parent
+    // gone before the request was made would never send the signal.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != start.parent) {
+        ::_exit(127);
+    }
+#endif
+    become(start.input, STDIN_FILENO);
+    become(start.output, STDOUT_FILENO);
+    become(start.errors, STDERR_FILENO);
+    close_from(STDERR_FILENO + 1, start.report);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // As the search of execvp: a directory where it cannot be run is remembered, one where
+    // it is not is passed over, anything else ends the search.
+    int error = ENOENT;
+    bool denied = false;
+    for (char* const* candidate = start.candidates; *candidate != nullptr; ++candidate) {
+        ::execve(*candidate, start.argv, start.envp);
+        error = errno;
+        if (error == EACCES) {
+            denied = true;
+        } else if (error != ENOENT && error != ENOTDIR && error != ESTALE && error != ENODEV &&
+                   error != ETIMEDOUT) {
+            break;
+        }
+    }
+    if (denied && (error == ENOENT || error == ENOTDIR)) {
+        error = EACCES;
+    }
+    while (::write(start.report, &error, sizeof error) < 0 && errno == EINTR) {
+    }
+    ::_exit(127);
+}
+
+// Apart, so that nothing of the caller's frame lives across the vfork.
+__attribute__((noinline)) pid_t spawn(const ChildStart& start) {
+    const pid_t pid = ::vfork();
+    if (pid == 0) {
+        start_child(start);
+    }
+    return pid;
+}
+
+// Where `name` is looked for: as it stands when it holds a "/", else in every folder of our
+// search path (an empty entry being the working folder).
+std::vector<std::string> command_candidates(const std::string& name) {
+    if (name.find('/') != std::string::npos) {
+        return {name};
+    }
+    const char* const search = std::getenv("PATH");
+    const std::string_view path = search != nullptr ? search : "/bin:/usr/bin";
+    std::vector<std::string> candidates;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t end = std::min(path.find(':', at), path.size());
+        const std::string_view folder = path.substr(at, end - at);
+        candidates.push_back((folder.empty() ? std::string(".") : std::string(folder)) + "/" +
+                             name);
+        if (end == path.size()) {
+            break;
+        }
+        at = end + 1;
+    }
+    return candidates;
+}
+
+// While a child is being started and registered every signal waits: a termination request
+// that came in between could leave it running, and a handler run by the child before its
+// exec would run in our memory.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &previous_);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
 
   private:
-    posix_spawnattr_t attributes_;
+    sigset_t previous_;
 };
 
 // A child that stops reading early must give us EPIPE, not end the whole program with
@@ -140,26 +221,6 @@ class SigpipeBlocked {
     sigset_t pipe_signal_;
     sigset_t previous_;
     bool was_pending_ = false;
-};
-
-// Termination requests wait while a child is being started and registered, so that no
-// child can be left running by a request that came in between.
-class TerminationRequestsHeld {
-  public:
-    TerminationRequestsHeld() {
-        sigset_t requests;
-        sigemptyset(&requests);
-        for (const int request : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
-            sigaddset(&requests, request);
-        }
-        pthread_sigmask(SIG_BLOCK, &requests, &previous_);
-    }
-    ~TerminationRequestsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    TerminationRequestsHeld(const TerminationRequestsHeld&) = delete;
-    TerminationRequestsHeld& operator=(const TerminationRequestsHeld&) = delete;
-
-  private:
-    sigset_t previous_;
 };
 
 // A started child is always reaped, and its process group killed once the child has ended
@@ -440,31 +501,46 @@ ProcessOutput run_process(const std::vector<std::string>& argv, std::string_view
     Pipe output_pipe = make_pipe();
     Pipe errors_pipe = make_pipe();
 
-    SpawnFileActions actions;
-    actions.dup2(input_pipe.read_end.get(), STDIN_FILENO);
-    actions.dup2(output_pipe.write_end.get(), STDOUT_FILENO);
-    actions.dup2(errors_pipe.write_end.get(), STDERR_FILENO);
-    actions.close_from(STDERR_FILENO + 1);
-    const SpawnAttributes attributes;
-
+    const std::vector<std::string> candidates = command_candidates(argv.front());
+    const std::vector<char*> candidate_pointers = pointers_to(candidates);
     const std::vector<char*> arguments = pointers_to(argv);
     const std::vector<char*> environment =
         options.environment ? pointers_to(*options.environment) : std::vector<char*>{};
+    Pipe report = make_pipe();
 
     const SigpipeBlocked sigpipe_blocked;
     std::optional<Child> child;
     {
-        const TerminationRequestsHeld held;
-        pid_t pid = 0;
-        if (const int error =
-                posix_spawnp(&pid, argv.front().c_str(), actions.get(), attributes.get(),
-                             arguments.data(), options.environment ? environment.data() : environ);
-            error != 0) {
+        const SignalsHeld held;
+        const ChildStart start{input_pipe.read_end.get(),
+                               output_pipe.write_end.get(),
+                               errors_pipe.write_end.get(),
+                               report.write_end.get(),
+                               ::getpid(),
+                               candidate_pointers.data(),
+                               arguments.data(),
+                               options.environment ? environment.data() : environ};
+        const pid_t pid = spawn(start);
+        if (pid < 0) {
+            const int error = errno;
             throw ProcessStartError(
                 "cannot start " + argv.front() + ": " + std::generic_category().message(error),
                 error);
         }
         child.emplace(pid);
+    }
+    // The child has exec'd or given up by now: vfork let us go on only then.
+    int start_error = 0;
+    ssize_t got = 0;
+    report.write_end.reset();
+    while ((got = ::read(report.read_end.get(), &start_error, sizeof start_error)) < 0 &&
+           errno == EINTR) {
+    }
+    if (got == static_cast<ssize_t>(sizeof start_error)) {
+        child.reset();
+        throw ProcessStartError(
+            "cannot start " + argv.front() + ": " + std::generic_category().message(start_error),
+            start_error);
     }
     // Only the child keeps these ends, so that our reads see the end of its output.
     input_pipe.read_end.reset();

@@ -1,8 +1,12 @@
 #pragma once
 // A new, empty folder that only this user can enter, removed with everything in it when the
-// object goes. For the children that must not see the user's own files, such as a HOME.
+// object goes, or when the program is ended by a termination request. For the children that
+// must not see the user's own files, such as a HOME.
 
+#include <optional>
 #include <string>
+
+#include "platform/process/termination.h"
 
 namespace tebrio {
 
@@ -20,6 +24,7 @@ class PrivateFolder {
   private:
     std::string path_;
     bool made_ = false;
+    std::optional<termination::TemporaryFolder> on_signal_;
 };
 
 }  // namespace tebrio

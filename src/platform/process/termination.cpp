@@ -22,6 +22,8 @@ void install_handlers(int) {}
 void ignore_broken_pipes() {}
 TemporaryFile::TemporaryFile(std::string path) : path_(std::move(path)), slot_(-1) {}
 TemporaryFile::~TemporaryFile() = default;
+TemporaryFolder::TemporaryFolder(std::string path) : path_(std::move(path)), slot_(-1) {}
+TemporaryFolder::~TemporaryFolder() = default;
 
 #else
 
@@ -31,9 +33,10 @@ namespace {
 // that one more child or file is not cleaned up on a signal.
 std::array<std::atomic<pid_t>, 64> child_groups{};
 std::array<std::atomic<const char*>, 16> temporary_files{};
+std::array<std::atomic<const char*>, 16> temporary_folders{};
 std::atomic<int> end_status{0};
 
-constexpr int kRequests[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+constexpr int kRequests[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2};
 
 template <typename Slots, typename Value>
 int take_slot(Slots& slots, Value value) {
@@ -56,6 +59,11 @@ extern "C" void clean_up_and_end(int signal_number) {
     for (auto& file : temporary_files) {
         if (const char* path = file.load(); path != nullptr) {
             ::unlink(path);
+        }
+    }
+    for (auto& folder : temporary_folders) {
+        if (const char* path = folder.load(); path != nullptr) {
+            ::rmdir(path);
         }
     }
     const int status = end_status.load();
@@ -91,6 +99,16 @@ void install_handlers(int status) {
     for (const int request : kRequests) {
         ::sigaction(request, &action, nullptr);
     }
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    ::sigaction(SIGXFSZ, &ignored, nullptr);
+}
+
+void add_requests(sigset_t& set) {
+    for (const int request : kRequests) {
+        sigaddset(&set, request);
+    }
 }
 
 void ignore_broken_pipes() {
@@ -114,6 +132,15 @@ TemporaryFile::TemporaryFile(std::string path)
 TemporaryFile::~TemporaryFile() {
     if (slot_ >= 0) {
         temporary_files[static_cast<std::size_t>(slot_)].store(nullptr);
+    }
+}
+
+TemporaryFolder::TemporaryFolder(std::string path)
+    : path_(std::move(path)), slot_(take_slot(temporary_folders, path_.c_str())) {}
+
+TemporaryFolder::~TemporaryFolder() {
+    if (slot_ >= 0) {
+        temporary_folders[static_cast<std::size_t>(slot_)].store(nullptr);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/translate.h"
 #include "specific_classes/database/console_failure.h"
+#include "specific_classes/database/mdb_sql_output.h"
 #include "specific_classes/database/mdb_sql_query.h"
 
 #ifndef _WIN32
@@ -131,15 +132,42 @@ SqlResult mdb_export_dates(const std::string& dbs_path, const std::string& table
     // The same fixed surroundings as mdb-sql: no charset of the user's, no ~/.mdbhistory.
     const PrivateFolder home;
     ProcessOutput output;
+    // Its table is kept whole, so it is held to one table's share of memory.
+    std::string printed;
     try {
+        const RunDeadline deadline(settings.time_limit);
+        ProcessOptions options = mdb_export_options(settings, home.path(), console, cancel);
+        options.on_output = [&](std::string_view piece) {
+            deadline.check();
+            if (printed.size() + piece.size() > settings.max_table_bytes) {
+                throw MdbSqlOutputTooLarge("more output than a table can have",
+                                           OutputLimit::table_bytes);
+            }
+            printed.append(piece);
+        };
         output = run_process({"mdb-export", "-D", "%d/%m/%Y", "-T", "%d/%m/%Y", "--",
                               mdb_sql_file_argument(dbs_path), table},
-                             "", mdb_export_options(settings, home.path(), console, cancel));
+                             "", options);
+        output.standard_output = std::move(printed);
     } catch (const ProcessStartError& error) {
         const std::string reason = std::generic_category().message(error.error_number);
         return statement_failed(
             console, {error.what(), format_translated("mdb-export cannot be started: {}", reason)},
             "", command);
+    } catch (const RunTooLong&) {
+        SqlFailure failure =
+            statement_failed(console, too_long_text("mdb-export", settings), "", command);
+        failure.cause = SqlFailureCause::time_limit;
+        return failure;
+    } catch (const MdbSqlOutputTooLarge&) {
+        SqlFailure failure = statement_failed(
+            console,
+            format_both("the rows of the table {} take more than {} MB, more than any "
+                        "championship needs",
+                        table, std::to_string(settings.max_table_bytes >> 20)),
+            "", command);
+        failure.cause = SqlFailureCause::too_large;
+        return failure;
     } catch (const std::exception& error) {
         return statement_failed(
             console, format_both("mdb-export could not be run: {}", error.what()), "", command);

@@ -27,7 +27,8 @@ bool starts_with_white_space(std::string_view text, std::size_t at, std::size_t&
     return is_white_space(c.code) && c.well_formed;
 }
 
-Row cells_of(std::string_view line) {
+// `text_bytes` grows by the length of the texts kept.
+Row cells_of(std::string_view line, std::size_t& text_bytes) {
     Row cells;
     const auto bars = static_cast<std::size_t>(std::count(line.begin(), line.end(), '|'));
     cells.reserve(bars > 0 ? bars - 1 : 0);
@@ -37,7 +38,9 @@ Row cells_of(std::string_view line) {
         if (next == std::string_view::npos) {
             break;  // the piece after the last "|" is no cell
         }
-        cells.emplace_back(std::string(trim_white_space(line.substr(bar + 1, next - bar - 1))));
+        const std::string_view cell = trim_white_space(line.substr(bar + 1, next - bar - 1));
+        text_bytes += cell.size();
+        cells.emplace_back(std::string(cell));
         bar = next;
     }
     return cells;
@@ -122,13 +125,30 @@ void MdbSqlTableReader::take_line(std::string_view line) {
     }
     if (!table_.has_header) {
         table_.has_header = true;
-        table_.columns = cells_of(line).size();
+        std::size_t ignored = 0;
+        table_.columns = cells_of(line, ignored).size();
         return;
     }
-    if (table_.rows.size() >= max_rows_) {
-        throw MdbSqlOutputTooLarge("more than " + std::to_string(max_rows_) + " rows");
+    if (table_.rows.size() >= limits_.max_rows) {
+        throw MdbSqlOutputTooLarge("more than " + std::to_string(limits_.max_rows) + " rows",
+                                   OutputLimit::rows);
     }
-    table_.rows.push_back(cells_of(line));
+    // Long rows fill memory long before their number is a worry.
+    std::size_t bytes = sizeof(Row);
+    Row row = cells_of(line, bytes);
+    bytes += row.size() * sizeof(Value);
+    bytes_ += bytes;
+    if (bytes_ > limits_.max_bytes) {
+        throw MdbSqlOutputTooLarge(
+            "rows of more than " + std::to_string(limits_.max_bytes) + " bytes",
+            OutputLimit::table_bytes);
+    }
+    if (limits_.shared != nullptr && !limits_.shared->take(bytes)) {
+        throw MdbSqlOutputTooLarge("rows of more than " + std::to_string(limits_.shared->limit()) +
+                                       " bytes with the other tables",
+                                   OutputLimit::all_bytes);
+    }
+    table_.rows.push_back(std::move(row));
     in_shape_ = in_shape_ && table_.rows.back().size() == table_.columns;
 }
 
@@ -136,9 +156,10 @@ void MdbSqlTableReader::feed(std::string_view piece) {
     while (!piece.empty()) {
         const std::size_t end = piece.find('\n');
         if (end == std::string_view::npos) {
-            if (partial_.size() + piece.size() > max_line_) {
-                throw MdbSqlOutputTooLarge("a line longer than " + std::to_string(max_line_) +
-                                           " bytes");
+            if (partial_.size() + piece.size() > limits_.max_line) {
+                throw MdbSqlOutputTooLarge(
+                    "a line longer than " + std::to_string(limits_.max_line) + " bytes",
+                    OutputLimit::line);
             }
             partial_.append(piece);
             return;

@@ -4,7 +4,9 @@
 // are what lies between two "|", with the white space at both ends removed, so a "|" inside
 // a value gives its row one more cell, and a line feed inside a value ends the row's line.
 
+#include <atomic>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,11 +28,43 @@ struct MdbSqlTable {
 // `text` must be valid UTF-8.
 MdbSqlTable parse_mdb_sql_output(std::string_view text);
 
-// More output than a championship can have: rows past the limit, or one line longer than
-// any row can be.
+// Which limit the output went past.
+enum class OutputLimit {
+    rows,         // more rows than any table of a championship has
+    line,         // one line longer than any row can be
+    table_bytes,  // the rows of this table take more memory than any championship's
+    all_bytes,    // the rows of the tables read together do
+};
+
+// More output than a championship can have.
 class MdbSqlOutputTooLarge : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    MdbSqlOutputTooLarge(const std::string& message, OutputLimit limit)
+        : std::runtime_error(message), limit(limit) {}
+    const OutputLimit limit;
+};
+
+// The memory that the rows of several tables, read at the same time by several readers,
+// may take together.
+class RowBytesBudget {
+  public:
+    explicit RowBytesBudget(std::size_t limit) : limit_(limit) {}
+    // False once what all have taken passes the limit; what was asked stays taken, so that
+    // every other reader stops at its next row too.
+    bool take(std::size_t bytes) { return used_.fetch_add(bytes) + bytes <= limit_; }
+    std::size_t limit() const { return limit_; }
+
+  private:
+    const std::size_t limit_;
+    std::atomic<std::size_t> used_{0};
+};
+
+struct MdbSqlReaderLimits {
+    std::size_t max_rows = 1000000;
+    std::size_t max_line = 16 * 1024 * 1024;
+    // What the rows kept may take in memory, about: their values and their texts.
+    std::size_t max_bytes = std::numeric_limits<std::size_t>::max();
+    RowBytesBudget* shared = nullptr;  // with the other tables read meanwhile
 };
 
 // The same reading, piece by piece as the output arrives, so that only the rows are kept
@@ -39,7 +73,8 @@ class MdbSqlTableReader {
   public:
     explicit MdbSqlTableReader(std::size_t max_rows = 1000000,
                                std::size_t max_line = 16 * 1024 * 1024)
-        : max_rows_(max_rows), max_line_(max_line) {}
+        : MdbSqlTableReader(MdbSqlReaderLimits{max_rows, max_line}) {}
+    explicit MdbSqlTableReader(const MdbSqlReaderLimits& limits) : limits_(limits) {}
 
     // Throws MdbSqlOutputTooLarge past the limits.
     void feed(std::string_view piece);
@@ -53,8 +88,8 @@ class MdbSqlTableReader {
   private:
     void take_line(std::string_view line);
 
-    const std::size_t max_rows_;
-    const std::size_t max_line_;
+    const MdbSqlReaderLimits limits_;
+    std::size_t bytes_ = 0;  // what the rows kept take, about
     MdbSqlTable table_;
     std::string partial_;  // the start of a line whose end has not come yet
     bool valid_utf8_ = true;

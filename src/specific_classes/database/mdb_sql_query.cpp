@@ -32,6 +32,12 @@ std::string mdb_sql_file_argument(const std::string& dbs_path) {
     return dbs_path;
 }
 
+void RunDeadline::check() const {
+    if (std::chrono::steady_clock::now() >= end_) {
+        throw RunTooLong();
+    }
+}
+
 #ifdef _WIN32
 
 SqlResult query_mdb_sql(const std::string& dbs_path, const std::string& sql,
@@ -109,6 +115,10 @@ std::string seconds_text(std::chrono::milliseconds limit) {
                             : std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
+std::string megabytes_text(std::size_t bytes) {
+    return std::to_string(bytes >> 20);
+}
+
 SqlFailure failure(const ConsoleAndUser& kind, std::string detail,
                    SqlFailureCause cause = SqlFailureCause::other) {
     return SqlFailure{kind.console, std::move(detail), kind.user, cause};
@@ -141,9 +151,16 @@ std::optional<SqlFailure> abnormal_end(const char* command, ProcessOutput& outpu
 // One table's statement and its checks, without a word on the console.
 class TableRun {
   public:
+    // `shared`, when given, holds what the rows of all the tables read together may take.
     TableRun(const std::string& dbs_path, const TableQuery& query, const MdbSqlSettings& settings,
-             const std::string& home, const std::atomic<bool>* cancel)
-        : dbs_path_(dbs_path), query_(query), settings_(settings), home_(home), cancel_(cancel) {}
+             const std::string& home, const std::atomic<bool>* cancel,
+             RowBytesBudget* shared = nullptr)
+        : dbs_path_(dbs_path),
+          query_(query),
+          settings_(settings),
+          home_(home),
+          cancel_(cancel),
+          shared_(shared) {}
 
     // With `check_count`, the rows are compared with mdb-count's count for the table.
     SqlResult run(bool check_count) {
@@ -168,11 +185,20 @@ class TableRun {
     }
 
     SqlResult read_rows() {
-        MdbSqlTableReader reader(settings_.max_rows);
+        MdbSqlTableReader reader(MdbSqlReaderLimits{.max_rows = settings_.max_rows,
+                                                    .max_bytes = settings_.max_table_bytes,
+                                                    .shared = shared_});
         DamageWatch watch;
+        const RunDeadline deadline(settings_.time_limit);
         ProcessOptions options = this->options();
-        options.on_output = [&reader](std::string_view piece) { reader.feed(piece); };
-        options.on_standard_error = [&watch](std::string_view piece) { watch.see(piece); };
+        options.on_output = [&reader, &deadline](std::string_view piece) {
+            deadline.check();
+            reader.feed(piece);
+        };
+        options.on_standard_error = [&watch, &deadline](std::string_view piece) {
+            deadline.check();
+            watch.see(piece);
+        };
         ProcessOutput output;
         try {
             output = run_process({"mdb-sql", mdb_sql_file_argument(dbs_path_)}, query_.sql + "\n",
@@ -181,11 +207,10 @@ class TableRun {
             const std::string reason = std::generic_category().message(error.error_number);
             return failure(
                 {error.what(), format_translated("mdb-sql cannot be started: {}", reason)}, "");
-        } catch (const MdbSqlOutputTooLarge&) {
-            return failure(format_both("the table {} holds more than {} rows, more than any "
-                                       "championship has",
-                                       query_.table, settings_.max_rows),
-                           "", SqlFailureCause::too_large);
+        } catch (const MdbSqlOutputTooLarge& error) {
+            return failure(too_large_text(error.limit), "", SqlFailureCause::too_large);
+        } catch (const RunTooLong&) {
+            return failure(too_long_text("mdb-sql", settings_), "", SqlFailureCause::time_limit);
         } catch (const std::exception& error) {
             return failure(format_both("mdb-sql could not be run: {}", error.what()), "");
         }
@@ -225,6 +250,30 @@ class TableRun {
         }
         retrieved_ = *table.retrieved;
         return std::move(table.rows);
+    }
+
+    ConsoleAndUser too_large_text(OutputLimit limit) const {
+        // A statement of its own (the phase's column types) names no table.
+        const std::string table = query_.table.empty() ? "?" : query_.table;
+        switch (limit) {
+            case OutputLimit::table_bytes:
+                return format_both(
+                    "the rows of the table {} take more than {} MB, more than any championship "
+                    "needs",
+                    table, megabytes_text(settings_.max_table_bytes));
+            case OutputLimit::all_bytes:
+                return format_both(
+                    "the rows of the table {} and of the tables read with it take more than {} "
+                    "MB, more than any championship needs",
+                    table, megabytes_text(settings_.max_all_bytes));
+            case OutputLimit::line:
+                return format_both("the table {} holds a row longer than any championship has",
+                                   table);
+            case OutputLimit::rows:
+                break;
+        }
+        return format_both("the table {} holds more than {} rows, more than any championship has",
+                           table, settings_.max_rows);
     }
 
     // The count of rows that the file records for the table, against mdb-sql's count.
@@ -269,6 +318,7 @@ class TableRun {
     const MdbSqlSettings& settings_;
     const std::string& home_;
     const std::atomic<bool>* cancel_;
+    RowBytesBudget* const shared_;
     std::string said_;
     std::size_t retrieved_ = 0;  // mdb-sql's own count of the rows
 };
@@ -299,6 +349,11 @@ void copy_to_console(const std::string& text) {
 }
 
 }  // namespace
+
+ConsoleAndUser too_long_text(const char* command, const MdbSqlSettings& settings) {
+    return format_both("{} was still running after {} seconds and was stopped", command,
+                       seconds_text(settings.time_limit));
+}
 
 ProcessOptions mdb_tools_options(const MdbSqlSettings& settings, const std::string& home) {
     ProcessOptions options;
@@ -352,14 +407,15 @@ std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
         return results;
     }
     const PrivateFolder home;
+    RowBytesBudget all_rows(settings.max_all_bytes);
     const std::size_t count = queries.size();
     // A failure makes every later statement pointless: its own failure would never be told.
     std::deque<std::atomic<bool> > cancel(count);
     std::vector<std::optional<SqlResult> > done(count);
     std::vector<std::unique_ptr<TableRun> > runs;
     for (std::size_t i = 0; i < count; ++i) {
-        runs.push_back(
-            std::make_unique<TableRun>(dbs_path, queries[i], settings, home.path(), &cancel[i]));
+        runs.push_back(std::make_unique<TableRun>(dbs_path, queries[i], settings, home.path(),
+                                                  &cancel[i], &all_rows));
     }
     {
         std::vector<std::jthread> threads;

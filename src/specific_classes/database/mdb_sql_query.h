@@ -10,10 +10,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "specific_classes/database/console.h"
+#include "specific_classes/database/console_failure.h"
 #include "specific_classes/database/sql_result.h"
 
 #ifndef _WIN32
@@ -25,9 +27,38 @@ namespace tebrio {
 struct MdbSqlSettings {
     // A command that prints nothing and does not end for this long is stopped.
     std::chrono::milliseconds silence_limit{30000};
+    // A command still running after this long is stopped, however busy it is: the biggest
+    // championship is read in seconds. Looked at whenever it prints, so one that falls
+    // silent is stopped by the silence limit at the latest.
+    std::chrono::milliseconds time_limit{600000};
     // More rows than this in one table is no championship: the reading stops there.
     std::size_t max_rows = 1000000;
+    // What the rows kept of one table, and of all the tables read together, may take in
+    // memory: many times what the biggest championship needs (100,000 results take about
+    // 60 MB in all).
+    std::size_t max_table_bytes = std::size_t{256} << 20;
+    std::size_t max_all_bytes = std::size_t{512} << 20;
 };
+
+// A command's run, against MdbSqlSettings::time_limit.
+class RunDeadline {
+  public:
+    explicit RunDeadline(std::chrono::milliseconds limit)
+        : end_(std::chrono::steady_clock::now() + limit) {}
+    // Throws RunTooLong once the time is up.
+    void check() const;
+
+  private:
+    const std::chrono::steady_clock::time_point end_;
+};
+
+class RunTooLong : public std::exception {
+  public:
+    const char* what() const noexcept override { return "the time limit of the run is up"; }
+};
+
+// The words for a command stopped at its time limit, the console's and the user's.
+ConsoleAndUser too_long_text(const char* command, const MdbSqlSettings& settings);
 
 // One table's statement, read with the count of rows that the file records for that table.
 struct TableQuery {

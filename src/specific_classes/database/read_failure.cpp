@@ -74,6 +74,23 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+// A start list saved with nothing in it may still have a byte-order mark or a line break:
+// that is an empty file to its user, not a database of some other kind. `head` is what was
+// read of `rest` so far; only a short file is read to its end.
+bool only_white_space(std::string_view head, std::ifstream& rest) {
+    constexpr std::string_view kBlank = " \t\r\n";
+    if (head.substr(0, 3) == "\xEF\xBB\xBF") {
+        head.remove_prefix(3);
+    }
+    if (head.find_first_not_of(kBlank) != std::string_view::npos) {
+        return false;
+    }
+    std::array<char, 4096> more{};
+    rest.read(more.data(), more.size());
+    const std::string_view tail(more.data(), static_cast<std::size_t>(rest.gcount()));
+    return rest.eof() && tail.find_first_not_of(kBlank) == std::string_view::npos;
+}
+
 // Why the file cannot be a database at all, as far as the file itself shows; nothing when
 // it looks like one.
 std::optional<std::string> file_fault(const fs::path& path) {
@@ -105,6 +122,9 @@ std::optional<std::string> file_fault(const fs::path& path) {
     }
     const std::string_view engine(head.data() + 4, got > 4 ? got - 4 : 0);
     if (engine != "Standard Jet DB" && engine != "Standard ACE DB") {
+        if (only_white_space(std::string_view(head.data(), got), in)) {
+            return tr("the file is empty: it holds nothing but blank space");
+        }
         return tr("the file is not an Access database (.mdb)");
     }
     return std::nullopt;
