@@ -377,6 +377,36 @@ TEST_F(StandInMdbSql, RowsPastTheLimitStopTheReading) {
     EXPECT_NE(run.result.failure().shown_kind.find("more than 1000 rows"), std::string::npos);
 }
 
+// Busy without end: never silent, so only the limit on the whole run stops it, on either
+// stream.
+TEST_F(StandInMdbSql, AnMdbSqlThatNeverEndsIsStoppedAtTheLimitOfItsWholeRun) {
+    for (const char* script :
+         {"exec yes ''\n", "printf '|h|\\n'\nexec yes '' >&2\n",
+          "printf '|h|\\n'\nwhile :; do printf '|a|\\n'; sleep 0.01; done\n"}) {
+        install(script);
+        dbs.mdb_sql.time_limit = std::chrono::milliseconds(300);
+        dbs.connection("meet.mdb");
+        const Captured run = run_captured(dbs, statements::kClubdesc);
+        ASSERT_FALSE(run.result.ok()) << script;
+        EXPECT_EQ(run.result.failure().cause, SqlFailureCause::time_limit) << script;
+        EXPECT_EQ(run.result.failure().shown_kind,
+                  "mdb-sql was still running after 0.3 seconds and was stopped");
+    }
+}
+
+TEST_F(StandInMdbSql, RowsPastTheirShareOfMemoryStopTheReading) {
+    install("printf '|h|\\n'\nyes '|" + std::string(200, 'r') + "|'\n");
+    dbs.mdb_sql.max_table_bytes = std::size_t{1} << 20;
+    dbs.connection("meet.mdb");
+    const std::vector<SqlResult> results = dbs.exec_tables({{"clubdesc", statements::kClubdesc}});
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_FALSE(results[0].ok());
+    EXPECT_EQ(results[0].failure().cause, SqlFailureCause::too_large);
+    EXPECT_EQ(results[0].failure().shown_kind,
+              "the rows of the table clubdesc take more than 1 MB, more than any championship "
+              "needs");
+}
+
 TEST_F(StandInMdbSql, ACountThatDisagreesWithTheRowsIsDamage) {
     struct CountCase {
         const char* printed;

@@ -127,5 +127,22 @@ TEST_F(RefusedInTheWindow, AnMdbSqlThatNeverAnswersIsStoppedAtTheTimeLimit) {
     expect_a_good_generation_next();
 }
 
+TEST_F(RefusedInTheWindow, AnMdbSqlThatNeverEndsIsStoppedAtTheLimitOfItsWholeRun) {
+    MdbSqlSettings& settings = app().config->dbs.mdb_sql;
+    const MdbSqlSettings before = settings;
+    settings.time_limit = std::chrono::milliseconds(500);
+    {
+        const StandInOnPath stand_in(folder_ / "bin", "exec yes ''\n");
+        const std::string message = failed_generation(database_, output_);
+        EXPECT_THAT(message, HasSubstr(format_translated(
+                                 "{} was still running after {} seconds and was stopped", "mdb-sql",
+                                 "0.5")));
+        EXPECT_EQ(read_file(output_), "the cards of yesterday");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 3);
+    }
+    settings = before;
+    expect_a_good_generation_next();
+}
+
 }  // namespace
 }  // namespace tebrio::test

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -108,6 +109,17 @@ class Hardening : public testing::Test {
         EXPECT_EQ(run.exit_status, 1) << run.err;
         EXPECT_THAT(last_line(run.err), HasSubstr(part)) << run.err;
         EXPECT_FALSE(fs::exists(output_));
+    }
+
+    // A failure that leaves the earlier PDF as it was and nothing of its own beside it.
+    void expect_failed_keeping_the_earlier_pdf(const CommandResult& run, const std::string& part) {
+        EXPECT_EQ(run.signal, 0) << run.err;
+        EXPECT_EQ(run.exit_status, 1) << run.err;
+        EXPECT_THAT(last_line(run.err), HasSubstr(part)) << run.err;
+        EXPECT_EQ(file_bytes(output_), earlier_pdf_bytes());
+        for (const std::string& name : names_in(folder_.path())) {
+            EXPECT_EQ(name.rfind(".tebrio-", 0), std::string::npos) << name;
+        }
     }
 
     TempFolder folder_;
@@ -392,6 +404,101 @@ TEST_F(Hardening, TheUsersEnvironmentDoesNotReachMdbSql) {
     EXPECT_THAT(all_words(output_), HasSubstr("Núñez"));
 }
 
+// mdb-sql answering with endless long rows: the reading stops at a cap on what the rows take
+// in memory, long before their number would stop it, and names the table. The address-space
+// limit is far above the caps and far below what the rows' number alone would allow.
+TEST_F(Hardening, EndlessLongRowsStopAtTheMemoryTheyTakeNamingTheTable) {
+    const std::string long_row = "|" + std::string(1000, 'x') + "|" + std::string(1000, 'y') + "|";
+    const std::string endless = "printf '|a|b|\\n'\nexec yes '" + long_row + "'\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"every table at once", "cat >/dev/null\n" + endless,
+         format_translated("the rows of the table {} and of the tables read with it take more "
+                           "than {} MB, more than any championship needs",
+                           "championship", "512")},
+        {"the result table alone",
+         "sql=$(cat)\ncase \"$sql\" in *'from result'*) " + endless + ";; esac\n" +
+             "printf '%s\\n' \"$sql\" | " + real_mdb_sql_ + " \"$@\"\n",
+         format_translated(
+             "the rows of the table {} take more than {} MB, more than any championship needs",
+             "result", "256")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_bytes(output_, earlier_pdf_bytes());
+        stand_in("mdb-sql", c.script);
+        const CommandResult run =
+            run_batch({database_.string(), output_.string()},
+                      "ulimit -v 1500000; PATH=" + quoted(bin_) + ":\"$PATH\" exec \"$@\"");
+        expect_failed_keeping_the_earlier_pdf(
+            run,
+            format_translated("Cannot read the database \"{}\": {}", database_.string(), c.reason));
+    }
+}
+
+// A file-size limit below the PDF's size: the write fails with the system's reason, the
+// temporary file goes and the earlier PDF stays; no signal ends the run halfway.
+TEST_F(Hardening, AFileSizeLimitIsAFailedWriteNotASilentEnd) {
+    write_bytes(output_, earlier_pdf_bytes());
+    const CommandResult run =
+        run_batch({database_.string(), output_.string()}, "ulimit -f 2 && exec \"$@\"");
+    expect_failed_keeping_the_earlier_pdf(
+        run, format_translated("Cannot write the PDF file \"{}\": {}", output_.string(),
+                               std::generic_category().message(EFBIG)));
+}
+
+// The PDF in place, then the summary cannot be written: not status 1, which says that no
+// PDF was written, but a status of its own, with the PDF whole.
+TEST_F(Hardening, ASummaryThatCannotBeWrittenKeepsThePdfAndSaysSo) {
+    write_bytes(output_, earlier_pdf_bytes());
+    const CommandResult run =
+        run_batch({database_.string(), output_.string()}, "exec \"$@\" >/dev/full");
+    EXPECT_EQ(run.exit_status, 4) << run.err;
+    EXPECT_EQ(last_line(run.err),
+              format_translated("tebrio-batch: cannot write to standard output: {}",
+                                std::generic_category().message(ENOSPC)));
+    EXPECT_THAT(all_words(output_), HasSubstr("Núñez"));
+}
+
+// What the toolkit logs by itself (a note on a ZIP archive with bytes after it, its own
+// words for one it cannot read) never reaches the console; our message alone does.
+TEST_F(Hardening, TheToolkitsOwnLogStaysOffTheConsole) {
+    const char* const source = std::getenv("TEBRIO_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string archive = file_bytes(fs::path(source) / "examples/demo.lxf");
+    const fs::path trailing = folder_ / "trailing.lxf";
+    write_bytes(trailing, archive + std::string(100, 'A'));
+    const CommandResult good = run_batch({trailing.string(), output_.string()});
+    EXPECT_EQ(good.exit_status, 0) << good.err;
+    EXPECT_EQ(good.err, "");
+
+    const fs::path unreadable = folder_ / "unreadable.lxf";
+    write_bytes(unreadable, archive + std::string(70000, 'A'));
+    const CommandResult bad = run_batch({unreadable.string(), output_.string()});
+    EXPECT_EQ(bad.exit_status, 1);
+    EXPECT_EQ(bad.err,
+              format_translated("Cannot read the Lenex file \"{}\": {}", unreadable.string(),
+                                tr("the ZIP archive is damaged or cut short")) +
+                  "\n");
+}
+
+// A start list saved with nothing in it is called empty, not a database of another kind.
+TEST_F(Hardening, AFileOfNothingButBlankSpaceIsCalledEmpty) {
+    for (const std::string& bytes : {std::string(" \n\r\n\t"), std::string("\xEF\xBB\xBF\n")}) {
+        const fs::path start_list = folder_ / "meet.lef";
+        write_bytes(start_list, bytes);
+        const CommandResult run = run_batch({start_list.string(), output_.string()});
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(last_line(run.err),
+                  format_translated("Cannot read the database \"{}\": {}", start_list.string(),
+                                    tr("the file is empty: it holds nothing but blank space")));
+    }
+}
+
 // The run ended by each termination request while it writes a large PDF: the temporary
 // file goes with it, the earlier file stays.
 TEST(TerminationRequest, RemovesTheTemporaryFileAndKeepsTheEarlierOne) {
@@ -401,7 +508,7 @@ TEST(TerminationRequest, RemovesTheTemporaryFileAndKeepsTheEarlierOne) {
     const fs::path output = folder / "cards" / "referee_tokens.pdf";
     fs::create_directory(folder / "cards");
     write_bytes(output, earlier_pdf_bytes());
-    for (const int request : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    for (const int request : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}) {
         SCOPED_TRACE(request);
         Process batch({.argv = {batch_program().string(), database.string(), output.string()},
                        .in = Stream::inherit()});
@@ -424,32 +531,50 @@ TEST(TerminationRequest, RemovesTheTemporaryFileAndKeepsTheEarlierOne) {
     }
 }
 
-TEST_F(Hardening, ATerminationRequestEndsTheRunningMdbSql) {
+// The run ended while its mdb-sql runs hang: by a request, which it cleans up after, or
+// by SIGKILL, which it cannot see; either way no mdb-sql runs on, and after a request no
+// folder of ours is left in the temporary folder.
+TEST_F(Hardening, AnEndedRunTakesTheRunningMdbSqlAlong) {
     stand_in("mdb-sql", "echo $$ >> \"$(dirname \"$0\")/pids\"\nexec sleep 1000\n");
-    Process batch({.argv = {"sh", "-c", "PATH=" + quoted(bin_) + ":\"$PATH\" exec \"$@\"", "sh",
-                            batch_program().string(), database_.string(), output_.string()},
-                   .in = Stream::inherit()});
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline) {
-        const std::string pids = fs::exists(bin_ / "pids") ? file_bytes(bin_ / "pids") : "";
-        if (std::count(pids.begin(), pids.end(), '\n') >= 5) {
-            break;
+    const fs::path temporary = folder_ / "tmp";
+    for (const int end : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(end);
+        std::error_code ignored;
+        fs::remove(bin_ / "pids", ignored);
+        fs::remove_all(temporary);
+        fs::create_directory(temporary);
+        Process batch(
+            {.argv = {"sh", "-c",
+                      "PATH=" + quoted(bin_) + ":\"$PATH\" TMPDIR=" + quoted(temporary) +
+                          " exec \"$@\"",
+                      "sh", batch_program().string(), database_.string(), output_.string()},
+             .in = Stream::inherit()});
+        // The five statements and the phase's column types.
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < deadline) {
+            const std::string pids = fs::exists(bin_ / "pids") ? file_bytes(bin_ / "pids") : "";
+            if (std::count(pids.begin(), pids.end(), '\n') >= 6) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    batch.signal(SIGTERM);
-    const Ending ending = batch.wait();
-    EXPECT_EQ(ending.signal, SIGTERM) << "exit status " << ending.exit_status;
-    const std::string pids = file_bytes(bin_ / "pids");
-    ASSERT_FALSE(pids.empty());
-    for (std::size_t at = 0; at < pids.size();) {
-        const std::size_t end = pids.find('\n', at);
-        const pid_t child = std::stoi(pids.substr(at, end - at));
-        EXPECT_TRUE(process_gone(child)) << child;
-        if (!process_gone(child)) {
-            ::kill(child, SIGKILL);
+        batch.signal(end);
+        const Ending ending = batch.wait();
+        EXPECT_EQ(ending.signal, end) << "exit status " << ending.exit_status;
+        const std::string pids = file_bytes(bin_ / "pids");
+        ASSERT_FALSE(pids.empty());
+        for (std::size_t at = 0; at < pids.size();) {
+            const std::size_t line_end = pids.find('\n', at);
+            const pid_t child = std::stoi(pids.substr(at, line_end - at));
+            EXPECT_TRUE(process_gone(child)) << child;
+            if (!process_gone(child)) {
+                ::kill(child, SIGKILL);
+            }
+            at = line_end + 1;
         }
-        at = end + 1;
+        if (end != SIGKILL) {
+            EXPECT_EQ(names_in(temporary), std::set<std::string>{});
+        }
     }
 }
 
