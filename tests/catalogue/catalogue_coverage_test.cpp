@@ -108,8 +108,6 @@ const std::set<std::string>& untranslated_texts() {
         "improvement for to work with dual monitors",
         "the ADO provider gave no connection",
         "cannot make a pipe",
-        "cannot prepare the child's files",
-        "cannot prepare the child's attributes",
         "no command to start",
         "cannot start ",
         // What other programs write, which is read and matched, never shown as ours.
@@ -126,6 +124,10 @@ const std::set<std::string>& untranslated_texts() {
         // The reader's reasons for stopping, caught and replaced by a translated message.
         "more than ",
         "a line longer than ",
+        "rows of more than ",
+        " bytes with the other tables",
+        "more output than a table can have",
+        "the time limit of the run is up",
         "Unable to read",
         "not a valid",
         "Standard Jet DB",
