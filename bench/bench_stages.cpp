@@ -13,6 +13,8 @@
 #include <string>
 
 #include "specific_classes/config.h"
+#include "specific_classes/database/ado_reader.h"
+#include "specific_classes/database/mdb_tools_reader.h"
 #include "specific_classes/database/statements.h"
 #include "specific_classes/referee_tokens/card_sheet.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
@@ -31,22 +33,20 @@ std::string program_folder() {
 }
 
 void FiveStatements(benchmark::State& state) {
-    tebrio::Database dbs(tebrio::Platform::lin);
-    dbs.connection(database_path);
+    const tebrio::MdbToolsReader reader;
     for (auto _ : state) {
         for (const char* sql : kStatements) {
-            benchmark::DoNotOptimize(dbs.exec_sql(sql));
+            benchmark::DoNotOptimize(reader.exec_sql(database_path, sql));
         }
     }
 }
 BENCHMARK(FiveStatements)->Unit(benchmark::kMillisecond);
 
 std::map<std::string, tebrio::Rows> read_all_rows() {
-    tebrio::Database dbs(tebrio::Platform::lin);
-    dbs.connection(database_path);
+    const tebrio::MdbToolsReader reader;
     std::map<std::string, tebrio::Rows> rows;
     for (const char* sql : kStatements) {
-        rows[sql] = dbs.exec_sql(sql).rows();
+        rows[sql] = reader.exec_sql(database_path, sql).rows();
     }
     return rows;
 }
@@ -54,9 +54,9 @@ std::map<std::string, tebrio::Rows> read_all_rows() {
 // Rows read once through mdb-sql and then served from memory (test::RowsInMemory), so that
 // building and sorting the records is timed without the child processes.
 void RecordsAndSort(benchmark::State& state) {
-    tebrio::Config config(program_folder(), tebrio::Platform::win,
-                          std::make_unique<tebrio::test::RowsInMemory>(read_all_rows()));
-    tebrio::RefereeTokens referee_tokens(config);
+    tebrio::Config config(program_folder());
+    tebrio::AdoReader reader(std::make_unique<tebrio::test::RowsInMemory>(read_all_rows()));
+    tebrio::RefereeTokens referee_tokens(config, reader);
     const tebrio::Choices chosen{
         .to_event = 999,
         .sort_order = tebrio::sort_order_from_index(static_cast<int>(state.range(0))).value()};
@@ -67,8 +67,9 @@ void RecordsAndSort(benchmark::State& state) {
 BENCHMARK(RecordsAndSort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void LayOutAndWrite(benchmark::State& state) {
-    tebrio::Config config(program_folder(), tebrio::Platform::lin);
-    tebrio::RefereeTokens referee_tokens(config);
+    tebrio::Config config(program_folder());
+    tebrio::MdbToolsReader reader;
+    tebrio::RefereeTokens referee_tokens(config, reader);
     const tebrio::Collection collection =
         referee_tokens.collect(database_path, tebrio::Choices{.to_event = 999});
     const std::string pdf =

@@ -99,6 +99,19 @@ BatchOptions parse_batch_options(std::span<const std::string_view> arguments) {
             return options;
         }
 
+        if (name == "--reader") {
+            if (!attached && i + 1 == arguments.size()) {
+                refuse(format_translated("option {} needs a value", name));
+            }
+            const std::string_view value = attached ? *attached : arguments[++i];
+            const std::optional<ReaderRoad> road = reader_road_from_name(value);
+            if (!road) {
+                refuse(format_translated("{0} takes ado or mdbtools, not \"{1}\"", name, value));
+            }
+            options.reader = *road;
+            continue;
+        }
+
         const NumberOption* const option = number_option(name);
         if (option == nullptr) {
             refuse(argument.starts_with("--")
@@ -140,6 +153,9 @@ std::string batch_usage() {
         "  --sort N         0 by lane, 1 by event (default 0)\n"
         "  --skip-bad-rows  leave out the cards of rows that cannot be read, print the\n"
         "                   others and name the rows left out (exit status 3)\n"
+        "  --reader ROAD    read the database only through ROAD: ado (Windows only) or\n"
+        "                   mdbtools (default: on Windows ADO, then mdbtools where ADO\n"
+        "                   cannot read it; elsewhere mdbtools)\n"
         "  -h, --help       print this help and exit\n"
         "  --version        print the version and exit\n"
         "  --               end the options: every later argument is a path\n"

@@ -1,13 +1,14 @@
 #pragma once
 // tebrio-batch's command line: the two paths, the window's four choices, --skip-bad-rows,
-// and the requests for help and the version. Kept apart from the program so that every
-// form of the command line can be tried without running a generation.
+// the road that reads the database, and the requests for help and the version. Kept apart from the
+// program so that every form of the command line can be tried without running a generation.
 
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "specific_classes/database/reader_road.h"
 #include "specific_classes/referee_tokens/choices.h"
 
 namespace tebrio {
@@ -21,6 +22,7 @@ struct BatchOptions {
     // The window's starting values unless an option says otherwise.
     Choices choices;
     bool skip_bad_rows = false;
+    ReaderRoad reader = ReaderRoad::platform_default;
 };
 
 // A command line that cannot run. The message names the argument at fault and points to

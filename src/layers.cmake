@@ -37,7 +37,8 @@ set(TEBRIO_LAYER_wxp_USES platform)
 set(TEBRIO_LAYER_main_window_PATHS modules/main)
 set(TEBRIO_LAYER_main_window_USES wxp domain resources pdf platform)
 
-set(TEBRIO_LAYER_window_program_PATHS tebrio.cpp single_app.h single_app.cpp)
+set(TEBRIO_LAYER_window_program_PATHS tebrio.cpp single_app.h single_app.cpp
+  reader_preference.h reader_preference.cpp)
 set(TEBRIO_LAYER_window_program_USES main_window wxp domain resources pdf platform)
 
 # The same generation without a window: nothing of the window's toolkit.

@@ -9,6 +9,7 @@
 #include "modules/main/korva_images.h"
 #include "platform/program_folder.h"
 #include "platform/translate.h"
+#include "reader_preference.h"
 #include "specific_classes/start_up.h"
 
 namespace tebrio {
@@ -32,7 +33,8 @@ bool SingleApp::start(const std::string& program_folder) {
         wxImage::AddHandler(new wxPNGHandler);
     }
     ViewPlus::app_icon_source = [] { return korva_ico::getIcon(); };
-    presenter = std::make_unique<Presenter>(*config);
+    reader = preferred_reader(config->app_path_folder);
+    presenter = std::make_unique<Presenter>(*config, *reader);
     return true;
 }
 

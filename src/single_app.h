@@ -10,6 +10,7 @@
 
 #include "modules/main/presenter.h"
 #include "specific_classes/config.h"
+#include "specific_classes/database/championship_reader.h"
 
 namespace tebrio {
 
@@ -25,7 +26,9 @@ class SingleApp : public wxApp {
     std::string name;
     std::unique_ptr<wxSingleInstanceChecker> instance;
     std::unique_ptr<Config> config;
-    std::unique_ptr<Presenter> presenter;  // declared last, so it goes before the Config
+    // Made once at start-up, for the road the preferences name (see reader_preference.h).
+    std::unique_ptr<ChampionshipReader> reader;
+    std::unique_ptr<Presenter> presenter;  // declared last, so it goes before what it uses
 };
 
 }  // namespace tebrio

@@ -21,11 +21,13 @@
 
 #include "batch_options.h"
 #include "platform/path_text.h"
+#include "platform/platform_code.h"
 #include "platform/process/termination.h"
 #include "platform/program_folder.h"
 #include "platform/toolkit_log.h"
 #include "platform/translate.h"
 #include "specific_classes/config.h"
+#include "specific_classes/database/reader_road.h"
 #include "specific_classes/generation_error.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 #include "specific_classes/start_up.h"
@@ -99,6 +101,14 @@ int main(int argc, char** argv) {
     if (options.request == tebrio::BatchOptions::Request::version) {
         return print_to_standard_output(tebrio::batch_version());
     }
+    // A road this platform lacks is a wrong command line, refused before anything is read.
+    std::unique_ptr<tebrio::ChampionshipReader> reader;
+    try {
+        reader = tebrio::make_championship_reader(options.reader, folder);
+    } catch (const tebrio::ReaderUnavailable& refusal) {
+        print("tebrio-batch: " + std::string(refusal.what()) + "\n");
+        return 2;
+    }
 
     for (const std::string* path : {&options.database, &options.output}) {
         if (!absolute(*path, start_folder)) {
@@ -108,7 +118,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    tebrio::RefereeTokens referee_tokens(*config);
+    tebrio::RefereeTokens referee_tokens(*config, *reader);
     if (options.skip_bad_rows) {
         referee_tokens.skip_bad_rows = [](const tebrio::LeftOut&) { return true; };
     }

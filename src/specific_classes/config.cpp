@@ -1,37 +1,15 @@
 #include "specific_classes/config.h"
 
 #include <chrono>
-#include <ctime>
 #include <thread>
 
+#include "platform/local_time.h"
 #include "platform/translate.h"
 #include "specific_classes/user_guide.h"
 
 namespace tebrio {
-namespace {
 
-std::string local_time_text(const char* format) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    char text[32] = {};
-    const std::size_t length = std::strftime(text, sizeof text, format, &local);
-    return std::string(text, length);
-}
-
-}  // namespace
-
-Config::Config(std::string app_path_folder_, Platform platform_)
-    : Config(std::move(app_path_folder_), platform_, nullptr) {}
-
-Config::Config(std::string app_path_folder_, Platform platform_, std::unique_ptr<AdoProvider> ado)
-    : app_path_folder(std::move(app_path_folder_)),
-      platform(platform_),
-      dbs(platform, std::move(ado)) {}
+Config::Config(std::string app_path_folder_) : app_path_folder(std::move(app_path_folder_)) {}
 
 std::string Config::current_date() {
     return local_time_text("%Y%m%d");
@@ -48,10 +26,6 @@ std::string Config::timestamp() {
 
 void Config::sleep(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-void Config::close_dbs() {
-    dbs.close();
 }
 
 void set_settings_texts(Config& config) {

@@ -10,9 +10,10 @@
 
 namespace tebrio {
 
-// Makes `program_folder` the working folder, makes the one Config for the platform the
-// program is built for, installs the message catalogue of its language through
-// `localization`, and looks up the settings texts in it.
+// Makes `program_folder` the working folder, makes the one Config, installs the message
+// catalogue of its language through `localization`, and looks up the settings texts in it.
+// The database reader is made apart (make_championship_reader), once the road the user
+// wants is known.
 std::unique_ptr<Config> start_up(const std::string& program_folder,
                                  const std::function<void(const std::string&)>& localization);
 

@@ -107,6 +107,7 @@ const std::set<std::string>& untranslated_texts() {
         "Erro ao executar: ",
         "improvement for to work with dual monitors",
         "the ADO provider gave no connection",
+        "{} could not give the rows ({}): reading through {}\n",
         "cannot make a pipe",
         "no command to start",
         "cannot start ",

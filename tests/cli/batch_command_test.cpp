@@ -48,9 +48,9 @@ TEST(BatchCommand, HelpAndVersionAnswerOnStandardOutput) {
         const CommandResult help = run_batch({request});
         EXPECT_EQ(help.exit_status, 0) << help.err;
         EXPECT_THAT(help.err, IsEmpty());
-        for (const char* part :
-             {"Uso: tebrio-batch", "--from N", "--to N", "--phase N", "--sort N", "--skip-bad-rows",
-              "-h, --help", "--version", "Estado de saída:", "\n  3  ", "Exemplo:"}) {
+        for (const char* part : {"Uso: tebrio-batch", "--from N", "--to N", "--phase N", "--sort N",
+                                 "--skip-bad-rows", "--reader VÍA", "-h, --help", "--version",
+                                 "Estado de saída:", "\n  3  ", "Exemplo:"}) {
             EXPECT_THAT(help.out, HasSubstr(part));
         }
     }
@@ -97,6 +97,28 @@ TEST(BatchCommand, AWrongCommandLineEndsWithStatus2BeforeAnythingIsTouched) {
         EXPECT_EQ(result.err, c.message + "\nProbe \"tebrio-batch --help\" para ver as opcións.\n");
         EXPECT_EQ(names_in(folder.path()), before);
     }
+}
+
+// Linux has one road; asking for the other is a wrong command line, said in the user's
+// language, while naming the road there is prints as usual.
+TEST(BatchCommand, OnLinuxOnlyTheMdbtoolsRoadCanBeChosen) {
+    TempFolder folder;
+    good_championship().write(folder / "meet.mdb");
+    const CommandResult ado =
+        run_batch_in(folder.path(), {"meet.mdb", "out.pdf", "--reader", "ado"});
+    EXPECT_EQ(ado.exit_status, 2);
+    EXPECT_EQ(ado.err,
+              "tebrio-batch: aquí non se pode ler a base de datos mediante ADO: ADO só existe en "
+              "Windows; lése con mdbtools\n");
+    EXPECT_FALSE(fs::exists(folder / "out.pdf"));
+
+    const CommandResult mdbtools =
+        run_batch_in(folder.path(), {"meet.mdb", "out.pdf", "--reader=mdbtools"});
+    ASSERT_EQ(mdbtools.exit_status, 0) << mdbtools.err;
+    const CommandResult chosen_by_default =
+        run_batch_in(folder.path(), {"meet.mdb", "default.pdf"});
+    ASSERT_EQ(chosen_by_default.exit_status, 0) << chosen_by_default.err;
+    EXPECT_EQ(text_of(folder / "out.pdf"), text_of(folder / "default.pdf"));
 }
 
 TEST(BatchCommand, BothOptionFormsAndPathsAfterDoubleDashReachTheGeneration) {

@@ -43,12 +43,14 @@ struct Accepted {
 };
 
 BatchOptions with(std::string database, std::string output, int from, int to, Phase phase,
-                  SortOrder sort, bool skip = false) {
+                  SortOrder sort, bool skip = false,
+                  ReaderRoad reader = ReaderRoad::platform_default) {
     BatchOptions options;
     options.database = std::move(database);
     options.output = std::move(output);
     options.choices = Choices{from, to, phase, sort};
     options.skip_bad_rows = skip;
+    options.reader = reader;
     return options;
 }
 
@@ -73,6 +75,11 @@ TEST(BatchOptions, ReadsEveryFormOfACommandLineThatRuns) {
         {{"a", "b", "--from", "9", "--to", "2"}, with("a", "b", 9, 2, kAll, kByLane)},
         {{"a", "b", "--phase", "1"}, with("a", "b", 0, 99, Phase::finals, kByLane)},
         {{"--skip-bad-rows", "a", "b"}, with("a", "b", 0, 99, kAll, kByLane, true)},
+        // Whether the road exists here is the program's business, not the command line's.
+        {{"a", "--reader", "ado", "b"},
+         with("a", "b", 0, 99, kAll, kByLane, false, ReaderRoad::ado)},
+        {{"a", "b", "--reader=mdbtools"},
+         with("a", "b", 0, 99, kAll, kByLane, false, ReaderRoad::mdbtools)},
         // "--" ends the options: paths that look like options are paths.
         {{"--", "--meet.mdb", "out.pdf"}, with("--meet.mdb", "out.pdf", 0, 99, kAll, kByLane)},
         {{"--from", "2", "--", "-meet.mdb", "--help"},
@@ -93,6 +100,7 @@ TEST(BatchOptions, ReadsEveryFormOfACommandLineThatRuns) {
         EXPECT_EQ(options.choices.phase, accepted.expected.choices.phase);
         EXPECT_EQ(options.choices.sort_order, accepted.expected.choices.sort_order);
         EXPECT_EQ(options.skip_bad_rows, accepted.expected.skip_bad_rows);
+        EXPECT_EQ(options.reader, accepted.expected.reader);
     }
 }
 
@@ -144,6 +152,9 @@ TEST(BatchOptions, RefusesAWrongCommandLineNamingTheArgument) {
         {{"a", "b", "--from", "99999999999999999999"}, {"not \"99999999999999999999\""}},
         {{"a", "b", "--skip-bad-rows=yes"}, {"option --skip-bad-rows takes no value"}},
         {{"--help=1"}, {"option --help takes no value"}},
+        {{"a", "b", "--reader", "jet"}, {"--reader takes ado or mdbtools, not \"jet\""}},
+        {{"a", "b", "--reader=ADO"}, {"--reader takes ado or mdbtools, not \"ADO\""}},
+        {{"a", "b", "--reader"}, {"option --reader needs a value"}},
         {{"a", "b", "c"}, {"one path too many: \"c\""}},
         {{"a", "b", "--", "c"}, {"one path too many: \"c\""}},
         {{}, {"the database and the PDF to write are missing"}},
@@ -164,8 +175,8 @@ TEST(BatchOptions, RefusesAWrongCommandLineNamingTheArgument) {
 TEST(BatchOptions, TheHelpNamesEveryOptionAndExitStatus) {
     const std::string usage = batch_usage();
     for (const char* part : {"--from N", "--to N", "--phase N", "--sort N", "--skip-bad-rows",
-                             "-h, --help", "--version", "\n  --  ", "\n  0  ", "\n  1  ", "\n  2  ",
-                             "\n  3  ", "tebrio-batch meet.mdb finals.pdf"}) {
+                             "--reader ROAD", "-h, --help", "--version", "\n  --  ", "\n  0  ",
+                             "\n  1  ", "\n  2  ", "\n  3  ", "tebrio-batch meet.mdb finals.pdf"}) {
         EXPECT_THAT(usage, HasSubstr(part));
     }
     EXPECT_EQ(batch_version().rfind("tebrio-batch ", 0), 0u);

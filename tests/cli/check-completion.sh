@@ -64,8 +64,11 @@ expect() {  # <line> <completions, sorted, blank-separated>
   fi
 }
 
-expect 'tebrio-batch -' '-- --from --help --phase --skip-bad-rows --sort --to --version -h'
+expect 'tebrio-batch -' '-- --from --help --phase --reader --skip-bad-rows --sort --to --version -h'
 expect 'tebrio-batch --s' '--skip-bad-rows --sort'
+expect 'tebrio-batch --reader ' 'ado mdbtools'
+expect 'tebrio-batch --reader=m' 'mdbtools'
+expect 'tebrio-batch --reader ado meet.mdb ' 'cards.pdf folder'
 expect 'tebrio-batch meet.mdb --ver' '--version'
 expect 'tebrio-batch --phase ' '0 1 2'
 expect 'tebrio-batch --phase=' '0 1 2'

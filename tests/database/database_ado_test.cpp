@@ -1,4 +1,4 @@
-// The "win" back end's own logic, with a stand-in for ADO, which cannot run here.
+// The ADO road's own logic, with a stand-in for ADO, which cannot run here.
 
 #include <gtest/gtest.h>
 
@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "database/scoped_test_state.h"
-#include "specific_classes/database/database.h"
+#include "specific_classes/database/ado_reader.h"
 
 namespace tebrio {
 namespace {
 
 // What the stand-in was asked to do, kept apart from it so that tests can look after the
-// Database has dropped its connection.
+// reader has dropped its connection.
 struct AdoLog {
     std::vector<std::string> opened;  // connection strings
     std::vector<std::string> executed;
@@ -68,124 +68,122 @@ class AdoBackEnd : public testing::Test {
     AdoBackEnd() {
         auto owned = std::make_unique<StandInProvider>(log);
         provider = owned.get();
-        dbs.emplace(Platform::win, std::move(owned));
+        reader.emplace(std::move(owned));
     }
 
-    bool has_connection() const {
-        return std::holds_alternative<std::unique_ptr<AdoConnection>>(dbs->conexion);
+    // One table's statement, as the generation reads it.
+    std::vector<SqlResult> read(const std::string& dbs_path,
+                                const std::vector<std::string>& sqls = {kSql}) {
+        std::vector<TableQuery> queries;
+        for (const std::string& sql : sqls) {
+            queries.push_back({"championship", sql});
+        }
+        TablesRead read = reader->read(dbs_path, queries, {"phase", "startdate"});
+        EXPECT_EQ(read.dates, nullptr) << "ADO hands dates over whole";
+        return std::move(read.results);
     }
+
+    static inline const std::string kSql = "\nselect champdesc, location\nfrom championship ";
+    static inline const std::string kBothLines = "Erro ao executar:  " + kSql + "\n";
 
     std::shared_ptr<AdoLog> log = std::make_shared<AdoLog>();
     StandInProvider* provider = nullptr;
-    std::optional<Database> dbs;
+    std::optional<AdoReader> reader;
 };
 
-const std::string kSql = "\nselect champdesc, location\nfrom championship ";
-const std::string kBothLines = "Erro ao executar:  " + kSql + "\n";
-
-TEST_F(AdoBackEnd, OpensWithTheJetConnectionStringOfItsAccount) {
-    dbs->connection("C:\\meets\\winter 2017.mdb");
-    dbs->jet_user = "referee";
-    dbs->jet_password = "s3cret;x";
-    dbs->connection("meet.mdb");
+TEST_F(AdoBackEnd, OpensWithTheJetConnectionStringOfItsAccountAndClosesAfterReading) {
+    read("C:\\meets\\winter 2017.mdb");
+    EXPECT_EQ(log->closes, 1);
+    EXPECT_EQ(log->released, 1);
+    reader->jet_user = "referee";
+    reader->jet_password = "s3cret;x";
+    read("meet.mdb");
     EXPECT_EQ(log->opened,
               (std::vector<std::string>{"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\meets\\"
                                         "winter 2017.mdb;User Id=Admin;Password=;",
                                         "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=meet.mdb;"
                                         "User Id=referee;Password=s3cret;x;"}));
-    EXPECT_TRUE(has_connection());
-    EXPECT_EQ(log->released, 1);  // the first connection, replaced by the second
+    EXPECT_EQ(log->closes, 2);
+    EXPECT_EQ(log->released, 2);
 }
 
 TEST_F(AdoBackEnd, ValuesPassThroughWithTheirKinds) {
     provider->rows = {{Value("  Campionato  "), Value(std::int64_t{17})},
                       {Value(), Value("LUGO")},
                       {Value(""), Value(std::int64_t{-3})}};
-    dbs->connection("meet.mdb");
-    const SqlResult result = dbs->exec_sql(kSql);
-    ASSERT_TRUE(result.ok());
-    EXPECT_EQ(result.rows(), provider->rows);
-    EXPECT_TRUE(result.rows()[1][0].is_null());
-    EXPECT_TRUE(result.rows()[2][0].is_text());
-    EXPECT_EQ(log->executed, std::vector<std::string>{kSql});
+    const std::vector<SqlResult> results = read("meet.mdb", {kSql, kSql});
+    ASSERT_EQ(results.size(), 2u);
+    ASSERT_TRUE(results[0].ok());
+    EXPECT_EQ(results[0].rows(), provider->rows);
+    EXPECT_TRUE(results[0].rows()[1][0].is_null());
+    EXPECT_TRUE(results[0].rows()[2][0].is_text());
+    EXPECT_EQ(log->executed, (std::vector<std::string>{kSql, kSql}));
 }
 
 TEST_F(AdoBackEnd, AnEmptyTableGivesNoRows) {
-    dbs->connection("meet.mdb");
-    const SqlResult result = dbs->exec_sql(kSql);
-    ASSERT_TRUE(result.ok());
-    EXPECT_TRUE(result.rows().empty());
+    const std::vector<SqlResult> results = read("meet.mdb");
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results[0].ok());
+    EXPECT_TRUE(results[0].rows().empty());
 }
 
-TEST_F(AdoBackEnd, AFailedOpeningWritesOneLineAndKeepsNoConnection) {
-    dbs->connection("meet.mdb");
+TEST_F(AdoBackEnd, AFailedOpeningWritesItsLineAndTellsTheUserWhy) {
     test::CapturedFd out(1);
-    dbs->connection("missing.mdb");
-    EXPECT_EQ(out.text(), "Error no contemplado:  Could not find file 'missing.mdb'.\n");
-    EXPECT_FALSE(has_connection());
-    EXPECT_EQ(log->released, 1);  // the good connection is gone too
-
-    test::CapturedFd statement_out(1);
-    const SqlResult result = dbs->exec_sql(kSql);
-    EXPECT_EQ(statement_out.text(), "Error no contemplado:  no database connection\n" + kBothLines);
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.failure().kind, "no database connection");
+    const std::vector<SqlResult> results = read("missing.mdb", {kSql, kSql});
+    EXPECT_EQ(out.text(),
+              "Error no contemplado:  Could not find file 'missing.mdb'.\n"
+              "Error no contemplado:  no database connection\n" +
+                  kBothLines);
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_FALSE(results[0].ok());
+    EXPECT_EQ(results[0].failure().kind, "no database connection");
+    EXPECT_EQ(results[0].failure().shown_kind, "Could not find file 'missing.mdb'.");
     EXPECT_TRUE(log->executed.empty());
 }
 
-TEST_F(AdoBackEnd, AStatementBeforeAnyConnectionFails) {
-    test::CapturedFd out(1);
-    const SqlResult result = dbs->exec_sql(kSql);
-    EXPECT_EQ(out.text(), "Error no contemplado:  no database connection\n" + kBothLines);
-    EXPECT_FALSE(result.ok());
-    EXPECT_TRUE(log->opened.empty());
-}
-
-TEST_F(AdoBackEnd, AFailedStatementWritesBothLinesWithWhatAdoSaid) {
+TEST_F(AdoBackEnd, AFailedStatementWritesBothLinesAndEndsTheReading) {
     provider->execute_error = "The Microsoft Jet database engine cannot find the input table";
-    dbs->connection("meet.mdb");
     test::CapturedFd out(1);
-    const SqlResult result = dbs->exec_sql(kSql);
+    const std::vector<SqlResult> results = read("meet.mdb", {kSql, kSql});
     EXPECT_EQ(out.text(), "Error no contemplado:  " + *provider->execute_error + "\n" + kBothLines);
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.failure().kind, *provider->execute_error);
-    EXPECT_TRUE(has_connection());  // the connection itself is still good
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_FALSE(results[0].ok());
+    EXPECT_EQ(results[0].failure().kind, *provider->execute_error);
+    EXPECT_EQ(log->closes, 1);  // closed all the same
 }
 
-TEST_F(AdoBackEnd, CloseClosesTheConnectionAndLaterStatementsFail) {
-    dbs->connection("meet.mdb");
-    dbs->close();
-    EXPECT_EQ(log->closes, 1);
-    EXPECT_EQ(log->released, 1);
-    EXPECT_FALSE(has_connection());
-    dbs->close();  // nothing left to close
-    EXPECT_EQ(log->closes, 1);
-
+TEST_F(AdoBackEnd, AQuietReaderWritesNothing) {
+    reader.emplace(std::make_unique<StandInProvider>(log), true);
     test::CapturedFd out(1);
-    EXPECT_FALSE(dbs->exec_sql(kSql).ok());
-    EXPECT_EQ(out.text(), "Error no contemplado:  no database connection\n" + kBothLines);
+    EXPECT_FALSE(read("missing.mdb")[0].ok());
+    EXPECT_EQ(out.text(), "");
 }
 
 #ifdef _WIN32
 // The system's own ADO over COM: a database it cannot open (no such file; under wine, no Jet
-// provider at all) ends the opening with one console line and no connection, never a crash.
-TEST(AdoOnWindows, AFailedOpeningThroughTheSystemsAdoIsOneConsoleLine) {
-    Database dbs(Platform::win);
+// provider at all) ends the reading with its console lines and no rows, never a crash.
+TEST(AdoOnWindows, AFailedOpeningThroughTheSystemsAdoIsSaid) {
+    AdoReader reader;
     test::CapturedFd out(1);
-    dbs.connection("no-such-folder\\meet.mdb");
+    const TablesRead read =
+        reader.read("no-such-folder\\meet.mdb", {{"championship", "select 1"}}, {});
     const std::string text = out.text();
     EXPECT_EQ(text.rfind("Error no contemplado:  ", 0), 0u) << text;
-    EXPECT_GT(text.size(), std::string("Error no contemplado:  \n").size()) << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(dbs.conexion));
+    ASSERT_EQ(read.results.size(), 1u);
+    EXPECT_FALSE(read.results[0].ok());
+    EXPECT_FALSE(read.results[0].failure().shown_kind.empty());
 }
 #else
 TEST(AdoOutsideWindows, TheDefaultProviderNeverOpens) {
-    Database dbs(Platform::win);
+    AdoReader reader;
     test::CapturedFd out(1);
-    dbs.connection("meet.mdb");
-    EXPECT_EQ(out.text(), "Error no contemplado:  ADO is only available on Windows\n");
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(dbs.conexion));
+    const TablesRead read = reader.read("meet.mdb", {{"championship", "select 1"}}, {});
+    EXPECT_EQ(out.text(),
+              "Error no contemplado:  ADO is only available on Windows\n"
+              "Error no contemplado:  no database connection\n"
+              "Erro ao executar:  select 1\n");
+    ASSERT_EQ(read.results.size(), 1u);
+    EXPECT_EQ(read.results[0].failure().shown_kind, "ADO is only available on Windows");
 }
 #endif
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "database/scoped_test_state.h"
-#include "specific_classes/database/database.h"
+#include "specific_classes/database/mdb_tools_reader.h"
 #include "specific_classes/database/statements.h"
 #include "support/championship_db.h"
 #include "support/temp_folder.h"
@@ -54,10 +54,11 @@ struct Captured {
     std::string err;
 };
 
-Captured run_captured(Database& dbs, const std::string& sql) {
+Captured run_captured(const MdbToolsReader& reader, const std::string& dbs_path,
+                      const std::string& sql) {
     test::CapturedFd err(2);
     test::CapturedFd out(1);
-    SqlResult result = dbs.exec_sql(sql);
+    SqlResult result = reader.exec_sql(dbs_path, sql);
     std::string out_text = out.text();
     return {std::move(result), std::move(out_text), err.text()};
 }
@@ -65,12 +66,11 @@ Captured run_captured(Database& dbs, const std::string& sql) {
 class MdbSqlBackEnd : public testing::Test {
   protected:
     SqlResult exec(const fs::path& file, const char* sql) {
-        dbs.connection(file.string());
-        return dbs.exec_sql(sql);
+        return dbs.exec_sql(file.string(), sql);
     }
 
     test::TempFolder folder;
-    Database dbs{Platform::lin};
+    MdbToolsReader dbs;
 };
 
 TEST_F(MdbSqlBackEnd, EveryStatementGivesTheWrittenRowsInOrderAsTrimmedTexts) {
@@ -138,10 +138,9 @@ TEST_P(MdbSqlFailure, WritesBothLinesAndKeepsWhatMdbSqlSaid) {
     test::TempFolder folder;
     const fs::path file = folder / "meet.mdb";
     GetParam().make(file);
-    Database dbs(Platform::lin);
-    dbs.connection(file.string());
+    MdbToolsReader dbs;
 
-    const Captured run = run_captured(dbs, GetParam().sql);
+    const Captured run = run_captured(dbs, file.string(), GetParam().sql);
     ASSERT_FALSE(run.result.ok());
     EXPECT_EQ(run.result.failure().kind, "mdb-sql printed no table");
     EXPECT_EQ(run.out, both_lines("mdb-sql printed no table", GetParam().sql));
@@ -174,14 +173,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 statements::kRegister, "Column gender not found"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
-
-TEST(MdbSqlBackEndAlone, AStatementBeforeAnyConnectionFails) {
-    Database dbs(Platform::lin);
-    const Captured run = run_captured(dbs, statements::kResult);
-    ASSERT_FALSE(run.result.ok());
-    EXPECT_EQ(run.result.failure().kind, "no database connection");
-    EXPECT_EQ(run.out, both_lines("no database connection", statements::kResult));
-}
 
 TEST_F(MdbSqlBackEnd, PathsWithBlanksOrALeadingDashNameTheFile) {
     ChampionshipDb db;
@@ -224,8 +215,8 @@ TEST_F(MdbSqlBackEnd, ADateTimeStartDateComesWithItsFullYearOnItsRow) {
         .phase("F", "800L", "ABS", 1, 1, 4, Date{2070, 1, 2, 10, 30, 0});
     const fs::path file = folder / "meet.mdb";
     db.write(file);
-    dbs.connection(file.string());
-    const std::unique_ptr<PendingDates> lookup = dbs.full_year_dates_later("phase", "startdate");
+    const std::unique_ptr<PendingDates> lookup =
+        dbs.full_year_dates_later(file.string(), {"phase", "startdate"});
     ASSERT_NE(lookup, nullptr);
     const std::optional<SqlResult> dates = lookup->take();
     ASSERT_TRUE(dates.has_value());
@@ -238,8 +229,8 @@ TEST_F(MdbSqlBackEnd, ATextStartDateIsLeftToTheStatement) {
     db.phase("F", "100L", "ABS", 1, 1, 1, "04/03/17 10:30:00");
     const fs::path file = folder / "meet.mdb";
     db.write(file);
-    dbs.connection(file.string());
-    const std::unique_ptr<PendingDates> lookup = dbs.full_year_dates_later("phase", "startdate");
+    const std::unique_ptr<PendingDates> lookup =
+        dbs.full_year_dates_later(file.string(), {"phase", "startdate"});
     ASSERT_NE(lookup, nullptr);
     EXPECT_FALSE(lookup->take().has_value());
     EXPECT_EQ(texts_of(exec(file, statements::kPhase))[0][6], "04/03/17 10:30:00");
@@ -277,7 +268,7 @@ class StandInMdbSql : public testing::Test {
 
     test::TempFolder folder;
     std::optional<test::ScopedEnv> path;
-    Database dbs{Platform::lin};
+    MdbToolsReader dbs;
 };
 
 TEST_F(StandInMdbSql, GetsThePathAsItsOneArgumentAndTheStatementOnItsInput) {
@@ -293,8 +284,7 @@ TEST_F(StandInMdbSql, GetsThePathAsItsOneArgumentAndTheStatementOnItsInput) {
         {"-meet.mdb", "./-meet.mdb"},
         {"/abs/-x.mdb", "/abs/-x.mdb"}};
     for (const auto& [given, passed] : paths) {
-        dbs.connection(given);
-        const SqlResult result = dbs.exec_sql(statements::kPhase);
+        const SqlResult result = dbs.exec_sql(given, statements::kPhase);
         ASSERT_TRUE(result.ok()) << given;
         EXPECT_TRUE(result.rows().empty());
         EXPECT_EQ(test::read_file(folder / "bin" / "args"), "1\n" + passed + "\n");
@@ -303,10 +293,25 @@ TEST_F(StandInMdbSql, GetsThePathAsItsOneArgumentAndTheStatementOnItsInput) {
     }
 }
 
+// Where the programs come with Tebrio (Windows), they are started from their folder and the
+// search path is not looked at.
+TEST_F(StandInMdbSql, AProgramsFolderIsWhereTheCommandsAreStartedFrom) {
+    install("printf '|h|\\n|from the folder|\\n1 Row retrieved\\n'\n");
+    fs::create_directory(folder / "empty");
+    path.emplace("PATH", (folder / "empty").string());
+    dbs.settings.programs_folder = (folder / "bin").string();
+    EXPECT_EQ(texts_of(dbs.exec_sql("meet.mdb", statements::kClubdesc)),
+              (Texts{{"from the folder"}}));
+    dbs.settings.programs_folder = (folder / "empty").string();
+    const Captured run = run_captured(dbs, "meet.mdb", statements::kClubdesc);
+    ASSERT_FALSE(run.result.ok());
+    EXPECT_EQ(run.result.failure().kind, "cannot start " + (folder / "empty" / "mdb-sql").string() +
+                                             ": No such file or directory");
+}
+
 TEST_F(StandInMdbSql, OutputThatIsNotUtf8Fails) {
     install("printf '|name|\\n|Ana|\\n|Mar\\355a|\\n'\n");
-    dbs.connection("meet.mdb");
-    const Captured run = run_captured(dbs, statements::kRegister);
+    const Captured run = run_captured(dbs, "meet.mdb", statements::kRegister);
     ASSERT_FALSE(run.result.ok());
     EXPECT_EQ(run.out,
               both_lines("mdb-sql printed text that is not valid UTF-8", statements::kRegister));
@@ -314,8 +319,7 @@ TEST_F(StandInMdbSql, OutputThatIsNotUtf8Fails) {
 
 TEST_F(StandInMdbSql, ANonZeroExitStatusFailsEvenWithATable) {
     install("printf '|name|\\n|Ana|\\n1 Row retrieved\\n'\necho 'disk on fire' >&2\nexit 2\n");
-    dbs.connection("meet.mdb");
-    const Captured run = run_captured(dbs, statements::kRegister);
+    const Captured run = run_captured(dbs, "meet.mdb", statements::kRegister);
     ASSERT_FALSE(run.result.ok());
     EXPECT_EQ(run.out, both_lines("mdb-sql ended with exit status 2", statements::kRegister));
     EXPECT_EQ(run.result.failure().detail, "disk on fire\n");
@@ -325,8 +329,7 @@ TEST_F(StandInMdbSql, ANonZeroExitStatusFailsEvenWithATable) {
 TEST_F(StandInMdbSql, AMissingCommandFails) {
     fs::create_directory(folder / "empty");
     path.emplace("PATH", (folder / "empty").string());
-    dbs.connection("meet.mdb");
-    const Captured run = run_captured(dbs, statements::kClubdesc);
+    const Captured run = run_captured(dbs, "meet.mdb", statements::kClubdesc);
     path.reset();
     ASSERT_FALSE(run.result.ok());
     EXPECT_EQ(run.result.failure().kind, "cannot start mdb-sql: No such file or directory");
@@ -340,8 +343,7 @@ TEST_F(StandInMdbSql, RunsInAFixedEnvironmentWithAHomeOfItsOwn) {
     const test::ScopedEnv locale("LC_ALL", "C");
     const test::ScopedEnv options("MDBOPTS", "debug_row");
     const test::ScopedEnv home("HOME", folder.path().string());
-    dbs.connection("meet.mdb");
-    ASSERT_TRUE(dbs.exec_sql(statements::kClubdesc).ok());
+    ASSERT_TRUE(dbs.exec_sql("meet.mdb", statements::kClubdesc).ok());
     const std::string env = test::read_file(folder / "bin" / "env");
     for (const char* line : {"MDBICONV=UTF-8\n", "MDB_JET3_CHARSET=CP1252\n", "LC_ALL=C.UTF-8\n"}) {
         EXPECT_NE(env.find(line), std::string::npos) << line << env;
@@ -358,9 +360,8 @@ TEST_F(StandInMdbSql, RunsInAFixedEnvironmentWithAHomeOfItsOwn) {
 
 TEST_F(StandInMdbSql, ASilentMdbSqlIsStoppedAtTheTimeLimit) {
     install("exec sleep 1000\n");
-    dbs.mdb_sql.silence_limit = std::chrono::milliseconds(300);
-    dbs.connection("meet.mdb");
-    const Captured run = run_captured(dbs, statements::kClubdesc);
+    dbs.settings.silence_limit = std::chrono::milliseconds(300);
+    const Captured run = run_captured(dbs, "meet.mdb", statements::kClubdesc);
     ASSERT_FALSE(run.result.ok());
     EXPECT_EQ(run.result.failure().cause, SqlFailureCause::time_limit);
     EXPECT_EQ(run.result.failure().shown_kind,
@@ -369,9 +370,8 @@ TEST_F(StandInMdbSql, ASilentMdbSqlIsStoppedAtTheTimeLimit) {
 
 TEST_F(StandInMdbSql, RowsPastTheLimitStopTheReading) {
     install("printf '|h|\\n'\nyes '|row|'\n");
-    dbs.mdb_sql.max_rows = 1000;
-    dbs.connection("meet.mdb");
-    const Captured run = run_captured(dbs, statements::kClubdesc);
+    dbs.settings.max_rows = 1000;
+    const Captured run = run_captured(dbs, "meet.mdb", statements::kClubdesc);
     ASSERT_FALSE(run.result.ok());
     EXPECT_EQ(run.result.failure().cause, SqlFailureCause::too_large);
     EXPECT_NE(run.result.failure().shown_kind.find("more than 1000 rows"), std::string::npos);
@@ -384,9 +384,8 @@ TEST_F(StandInMdbSql, AnMdbSqlThatNeverEndsIsStoppedAtTheLimitOfItsWholeRun) {
          {"exec yes ''\n", "printf '|h|\\n'\nexec yes '' >&2\n",
           "printf '|h|\\n'\nwhile :; do printf '|a|\\n'; sleep 0.01; done\n"}) {
         install(script);
-        dbs.mdb_sql.time_limit = std::chrono::milliseconds(300);
-        dbs.connection("meet.mdb");
-        const Captured run = run_captured(dbs, statements::kClubdesc);
+        dbs.settings.time_limit = std::chrono::milliseconds(300);
+        const Captured run = run_captured(dbs, "meet.mdb", statements::kClubdesc);
         ASSERT_FALSE(run.result.ok()) << script;
         EXPECT_EQ(run.result.failure().cause, SqlFailureCause::time_limit) << script;
         EXPECT_EQ(run.result.failure().shown_kind,
@@ -396,9 +395,9 @@ TEST_F(StandInMdbSql, AnMdbSqlThatNeverEndsIsStoppedAtTheLimitOfItsWholeRun) {
 
 TEST_F(StandInMdbSql, RowsPastTheirShareOfMemoryStopTheReading) {
     install("printf '|h|\\n'\nyes '|" + std::string(200, 'r') + "|'\n");
-    dbs.mdb_sql.max_table_bytes = std::size_t{1} << 20;
-    dbs.connection("meet.mdb");
-    const std::vector<SqlResult> results = dbs.exec_tables({{"clubdesc", statements::kClubdesc}});
+    dbs.settings.max_table_bytes = std::size_t{1} << 20;
+    const std::vector<SqlResult> results =
+        query_mdb_sql_tables("meet.mdb", {{"clubdesc", statements::kClubdesc}}, dbs.settings);
     ASSERT_EQ(results.size(), 1u);
     ASSERT_FALSE(results[0].ok());
     EXPECT_EQ(results[0].failure().cause, SqlFailureCause::too_large);
@@ -424,8 +423,7 @@ TEST_F(StandInMdbSql, ACountThatDisagreesWithTheRowsIsDamage) {
     };
     for (const CountCase& count : cases) {
         install(std::string("printf '") + count.printed + "'\n");
-        dbs.connection("meet.mdb");
-        const Captured run = run_captured(dbs, statements::kClubdesc);
+        const Captured run = run_captured(dbs, "meet.mdb", statements::kClubdesc);
         EXPECT_EQ(!run.result.ok() && run.result.failure().cause == SqlFailureCause::damaged,
                   count.damaged)
             << count.printed;
@@ -437,8 +435,7 @@ TEST_F(StandInMdbSql, DamageWarningsFailTheStatementWhateverItPrinted) {
                                 "Invalid data location 4711", "read 4096 bytes beyond EOF"}) {
         install(std::string("printf '|h|\\n|a|\\n1 Row retrieved\\n'\nprintf '%s\\n' \"") +
                 warning + "\" >&2\n");
-        dbs.connection("meet.mdb");
-        const Captured run = run_captured(dbs, statements::kClubdesc);
+        const Captured run = run_captured(dbs, "meet.mdb", statements::kClubdesc);
         ASSERT_FALSE(run.result.ok()) << warning;
         EXPECT_EQ(run.result.failure().cause, SqlFailureCause::damaged);
         EXPECT_EQ(run.result.failure().shown_kind, std::string("mdb-sql: ") + warning);
@@ -458,7 +455,6 @@ TEST_F(StandInMdbSql, TablesReadTogetherReportTheFirstFailureInTheirOrder) {
     // No count from the file for any table: the counts are not what this is about.
     test::write_file(folder / "bin" / "mdb-count", "#!/bin/sh\necho 0\n");
     ::chmod((folder / "bin" / "mdb-count").c_str(), 0755);
-    dbs.connection("meet.mdb");
     const std::vector<TableQuery> queries = {{"championship", statements::kChampionship},
                                              {"clubdesc", statements::kClubdesc},
                                              {"register", statements::kRegister},
@@ -466,7 +462,7 @@ TEST_F(StandInMdbSql, TablesReadTogetherReportTheFirstFailureInTheirOrder) {
                                              {"result", statements::kResult}};
     test::CapturedFd err(2);
     test::CapturedFd out(1);
-    const std::vector<SqlResult> results = dbs.exec_tables(queries);
+    const std::vector<SqlResult> results = query_mdb_sql_tables("meet.mdb", queries, dbs.settings);
     const std::string out_text = out.text();
     const std::string err_text = err.text();
     ASSERT_EQ(results.size(), 2u);
@@ -481,8 +477,7 @@ TEST_F(StandInMdbSql, ADatabaseThatIsNoRegularFileIsNeverHandedOver) {
     install("echo ran > \"$(dirname \"$0\")/ran\"\nprintf '|h|\\nNo Rows retrieved\\n'\n");
     const fs::path fifo = folder / "meet.mdb";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    dbs.connection(fifo.string());
-    const Captured run = run_captured(dbs, statements::kClubdesc);
+    const Captured run = run_captured(dbs, fifo.string(), statements::kClubdesc);
     ASSERT_FALSE(run.result.ok());
     EXPECT_EQ(run.out, both_lines("the database is not a regular file", statements::kClubdesc));
     EXPECT_FALSE(fs::exists(folder / "bin" / "ran"));

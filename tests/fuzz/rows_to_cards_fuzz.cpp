@@ -13,6 +13,7 @@
 #include <string>
 
 #include "specific_classes/config.h"
+#include "specific_classes/database/ado_reader.h"
 #include "specific_classes/database/statements.h"
 #include "specific_classes/generation_error.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
@@ -105,9 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int phase = in.ConsumeIntegralInRange<int>(0, 2);
     const int sort_order = in.ConsumeIntegralInRange<int>(0, 1);
 
-    tebrio::Config config(program_folder(), tebrio::Platform::win,
-                          std::make_unique<tebrio::test::RowsInMemory>(std::move(tables)));
-    tebrio::RefereeTokens referee_tokens(config);
+    tebrio::Config config(program_folder());
+    tebrio::AdoReader reader(std::make_unique<tebrio::test::RowsInMemory>(std::move(tables)));
+    tebrio::RefereeTokens referee_tokens(config, reader);
     const std::filesystem::path pdf =
         std::filesystem::temp_directory_path() / "tebrio-fuzz-cards.pdf";
     try {

@@ -17,6 +17,7 @@
 #include "reliability/bad_databases.h"
 #include "single_app.h"
 #include "specific_classes/config.h"
+#include "specific_classes/database/mdb_tools_reader.h"
 #include "support/file_contents.h"
 #include "support/temp_folder.h"
 
@@ -114,7 +115,9 @@ TEST_F(RefusedInTheWindow, RowsLostByMdbSqlShowTheFileAsDamaged) {
 }
 
 TEST_F(RefusedInTheWindow, AnMdbSqlThatNeverAnswersIsStoppedAtTheTimeLimit) {
-    app().config->dbs.mdb_sql.silence_limit = std::chrono::milliseconds(500);
+    // The window program's own reader: on Linux, the mdbtools road.
+    dynamic_cast<MdbToolsReader&>(*app().reader).settings.silence_limit =
+        std::chrono::milliseconds(500);
     {
         const StandInOnPath stand_in(folder_ / "bin", "exec sleep 1000\n");
         const std::string message = failed_generation(database_, output_);
@@ -128,7 +131,7 @@ TEST_F(RefusedInTheWindow, AnMdbSqlThatNeverAnswersIsStoppedAtTheTimeLimit) {
 }
 
 TEST_F(RefusedInTheWindow, AnMdbSqlThatNeverEndsIsStoppedAtTheLimitOfItsWholeRun) {
-    MdbSqlSettings& settings = app().config->dbs.mdb_sql;
+    MdbSqlSettings& settings = dynamic_cast<MdbToolsReader&>(*app().reader).settings;
     const MdbSqlSettings before = settings;
     settings.time_limit = std::chrono::milliseconds(500);
     {

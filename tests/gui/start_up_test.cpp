@@ -50,7 +50,6 @@ TEST_F(StartUp, MakesTheProgramFolderTheWorkingFolderAndFillsTheSettings) {
 
     const Config& config = *app().config;
     EXPECT_EQ(config.app_path_folder, folder.string());
-    EXPECT_EQ(config.platform, Platform::lin);
     EXPECT_EQ(config.language, "gl");
     EXPECT_EQ(config.app_name, "Tebrio");
     EXPECT_EQ(config.app_version, "v. 0.0.1 - 20170309");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "specific_classes/config.h"
+#include "specific_classes/database/mdb_tools_reader.h"
 #include "specific_classes/generation_error.h"
 #include "specific_classes/lenex/lenex_xml.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
@@ -202,8 +203,9 @@ void PrintTo(const BadLenex& bad, std::ostream* out) {
 class BadLenexTest : public ::testing::TestWithParam<BadLenex> {
   protected:
     test::TempFolder folder_;
-    Config config_{test::built_program_folder().string(), Platform::lin};
-    RefereeTokens referee_tokens_{config_};
+    Config config_{test::built_program_folder().string()};
+    MdbToolsReader reader_;
+    RefereeTokens referee_tokens_{config_, reader_};
 };
 
 TEST_P(BadLenexTest, FailsNamingTheElementAndWritesNothing) {
@@ -251,8 +253,9 @@ INSTANTIATE_TEST_SUITE_P(Files, BadLenexTest, ::testing::ValuesIn(bad_files()),
 
 TEST(LenexReader, TheGoodFileOfTheseCasesPrints) {
     test::TempFolder folder;
-    Config config{test::built_program_folder().string(), Platform::lin};
-    RefereeTokens referee_tokens{config};
+    Config config{test::built_program_folder().string()};
+    MdbToolsReader reader;
+    RefereeTokens referee_tokens{config, reader};
     fixture::write_text_file(folder / "meet.lef", kGood);
     EXPECT_EQ(referee_tokens.collect((folder / "meet.lef").string(), Choices{.to_event = 999})
                   .tokens.size(),

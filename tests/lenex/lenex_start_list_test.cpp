@@ -13,6 +13,7 @@
 
 #include "platform/utf8.h"
 #include "specific_classes/config.h"
+#include "specific_classes/database/mdb_tools_reader.h"
 #include "specific_classes/referee_tokens/card_sheet.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 #include "support/championship_db.h"
@@ -188,8 +189,9 @@ class LenexStartList : public ::testing::Test {
     }
 
     test::TempFolder folder_;
-    Config config_{test::built_program_folder().string(), Platform::lin};
-    RefereeTokens referee_tokens_{config_};
+    Config config_{test::built_program_folder().string()};
+    MdbToolsReader reader_;
+    RefereeTokens referee_tokens_{config_, reader_};
 };
 
 TEST_F(LenexStartList, EverySeededEntryIsOneCardInEitherOrder) {

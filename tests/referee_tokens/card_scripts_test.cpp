@@ -17,6 +17,7 @@
 #include "platform/utf8.h"
 #include "report/pdf_probe.h"
 #include "specific_classes/config.h"
+#include "specific_classes/database/mdb_tools_reader.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 #include "support/championship_db.h"
 #include "support/pdf_words.h"
@@ -82,8 +83,9 @@ class CardScriptsTest : public ::testing::Test {
     }
 
     test::TempFolder folder_;
-    Config config_{test::built_program_folder().string(), Platform::lin};
-    RefereeTokens referee_tokens_{config_};
+    Config config_{test::built_program_folder().string()};
+    MdbToolsReader reader_;
+    RefereeTokens referee_tokens_{config_, reader_};
 };
 
 // Text extraction gives every name back whole and exactly, in its reading order. A text set

@@ -12,6 +12,7 @@
 #include "platform/program_folder.h"
 #include "platform/translate.h"
 #include "specific_classes/config.h"
+#include "specific_classes/database/mdb_tools_reader.h"
 #include "specific_classes/referee_tokens/card_sheet.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 #include "support/championship_db.h"
@@ -94,8 +95,9 @@ class CardSheetTest : public ::testing::Test {
     }
 
     test::TempFolder folder_;
-    Config config_{test::built_program_folder().string(), Platform::lin};
-    RefereeTokens referee_tokens_{config_};
+    Config config_{test::built_program_folder().string()};
+    MdbToolsReader reader_;
+    RefereeTokens referee_tokens_{config_, reader_};
 };
 
 TEST_F(CardSheetTest, CardsFillEachPageLeftToRightThenTopToBottomThenPageToPage) {

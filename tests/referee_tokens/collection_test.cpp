@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "specific_classes/config.h"
+#include "specific_classes/database/ado_reader.h"
+#include "specific_classes/database/mdb_tools_reader.h"
 #include "specific_classes/database/statements.h"
 #include "specific_classes/generation_error.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
@@ -84,8 +86,9 @@ class CollectionTest : public ::testing::Test {
     }
 
     test::TempFolder folder_;
-    Config config_{test::built_program_folder().string(), Platform::lin};
-    RefereeTokens referee_tokens_{config_};
+    Config config_{test::built_program_folder().string()};
+    MdbToolsReader reader_;
+    RefereeTokens referee_tokens_{config_, reader_};
 };
 
 TEST_F(CollectionTest, SelectsTheChosenEventsAndPhase) {
@@ -198,10 +201,10 @@ TEST(CollectionFromAdo, AStartDateTextIsReadAsItStands) {
         {kPhase, {{"F", "100L", "ABS", one, one, one, "03/04/17 00:00:00"}}},
         {kResult, {{"F", "100L", "ABS", one, one, one, one}}},
     };
-    Config config(test::built_program_folder().string(), Platform::win,
-                  std::make_unique<test::RowsInMemory>(std::move(tables)));
+    Config config(test::built_program_folder().string());
+    AdoReader reader(std::make_unique<test::RowsInMemory>(std::move(tables)));
     const Collection collection =
-        RefereeTokens(config).collect("meet.mdb", Choices{.to_event = 999});
+        RefereeTokens(config, reader).collect("meet.mdb", Choices{.to_event = 999});
     ASSERT_EQ(collection.tokens.size(), 1u);
     const Event& event = *collection.tokens[0].event;
     EXPECT_EQ(event.date, "03/04/17 00:00:00");

@@ -15,6 +15,7 @@
 #include "reliability/bad_databases.h"
 #include "reliability/batch_support.h"
 #include "specific_classes/config.h"
+#include "specific_classes/database/mdb_tools_reader.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 #include "support/pdf_words.h"
 #include "support/program_folder.h"
@@ -102,8 +103,9 @@ TEST(BrokenCatalogue, FormatsThatDoNotFitFallBackToTheUntranslatedText) {
         .result("F", "100L", "ABS", 1, 1, 3, 4);
     db.write(folder / "meet.mdb");
 
-    Config config(program_folder(), kPlatform);
-    RefereeTokens referee_tokens(config);
+    Config config(program_folder());
+    MdbToolsReader reader;
+    RefereeTokens referee_tokens(config, reader);
     const fs::path output = folder / "referee_tokens.pdf";
     ASSERT_NO_THROW(
         referee_tokens.report((folder / "meet.mdb").string(), output.string(), Choices{}));

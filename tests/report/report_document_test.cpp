@@ -104,7 +104,7 @@ void expect_decoration(const PageGraphics& page, int number, double w = cm(21),
 
 class ReportDocument : public ::testing::Test {
   protected:
-    Config config{testing::program_dir(), kPlatform};
+    Config config{testing::program_dir()};
     TempFolder folder;
     std::string pdf = folder.file("out.pdf");
 };

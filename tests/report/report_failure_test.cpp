@@ -44,7 +44,7 @@ std::set<std::string> names_in(const fs::path& folder) {
 class FontFolder : public ::testing::Test {
   protected:
     TempFolder program;
-    Config config{program.path().string(), kPlatform};
+    Config config{program.path().string()};
     fs::path font = testing::font_in(program.path().string());
     std::string font_text = font.string();
 
@@ -89,7 +89,7 @@ TEST_F(FontFolder, AFileThatIsNoTrueTypeFontFailsTheConstruction) {
 
 class OutputPath : public ::testing::Test {
   protected:
-    Config config{testing::program_dir(), kPlatform};
+    Config config{testing::program_dir()};
     TempFolder folder;
 
     void expect_failure(const std::string& target, const std::string& reason) {

@@ -19,6 +19,7 @@
 #include "platform/program_folder.h"
 #include "platform/translate.h"
 #include "specific_classes/config.h"
+#include "specific_classes/database/ado_reader.h"
 #include "specific_classes/database/statements.h"
 #include "specific_classes/referee_tokens/choices.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
@@ -68,11 +69,11 @@ int main(int argc, char** argv) {
     tables[tebrio::statements::kPhase] = ado_rows(sample.phase);
     tables[tebrio::statements::kResult] = ado_rows(sample.result);
 
-    tebrio::Config config(folder, tebrio::Platform::win,
-                          std::make_unique<tebrio::test::RowsInMemory>(std::move(tables)));
+    tebrio::Config config(folder);
+    tebrio::AdoReader reader(std::make_unique<tebrio::test::RowsInMemory>(std::move(tables)));
     tebrio::install_catalogue(config.language);
     tebrio::set_settings_texts(config);
-    tebrio::RefereeTokens referee_tokens(config);
+    tebrio::RefereeTokens referee_tokens(config, reader);
     try {
         referee_tokens.report(
             "sample.mdb", output,

@@ -4,12 +4,13 @@
 
 namespace tebrio {
 
+class ChampionshipReader;
 class Config;
 
 // The main window's data: the one token collection of the run.
 class Model {
   public:
-    explicit Model(Config& config) : referee_tokens(config) {}
+    Model(Config& config, ChampionshipReader& reader) : referee_tokens(config, reader) {}
 
     RefereeTokens referee_tokens;
 };

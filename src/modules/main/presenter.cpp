@@ -11,8 +11,8 @@
 
 namespace tebrio {
 
-Presenter::Presenter(Config& config)
-    : model(config),
+Presenter::Presenter(Config& config, ChampionshipReader& reader)
+    : model(config, reader),
       view(new View(*this)),
       report([this](const std::string& dbs_path, const std::string& report_path,
                     const Choices& chosen) {

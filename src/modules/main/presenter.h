@@ -14,6 +14,7 @@
 
 namespace tebrio {
 
+class ChampionshipReader;
 class Config;
 
 class Presenter {
@@ -22,8 +23,9 @@ class Presenter {
     using Report = std::function<GenerationSummary(
         const std::string& dbs_path, const std::string& report_path, const Choices& chosen)>;
 
-    // Builds the window, binds its buttons and shows it.
-    explicit Presenter(Config& config);
+    // Builds the window, binds its buttons and shows it. Every generation reads its database
+    // through `reader`.
+    Presenter(Config& config, ChampionshipReader& reader);
     ~Presenter();
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;

@@ -41,7 +41,7 @@ SqlFailure statement_failed(const ConsoleAndUser& kind, std::string detail,
 
 SqlFailure statement_failed(Console& console, const ConsoleAndUser& kind, std::string detail,
                             const std::string& sql) {
-    SqlFailure failure{kind.console, std::move(detail), kind.user};
+    SqlFailure failure{kind.console, std::move(detail), kind.user, SqlFailureCause::other, {}};
     write_statement_failure(console, failure, sql);
     return failure;
 }

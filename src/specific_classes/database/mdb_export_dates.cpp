@@ -145,8 +145,8 @@ SqlResult mdb_export_dates(const std::string& dbs_path, const std::string& table
             }
             printed.append(piece);
         };
-        output = run_process({"mdb-export", "-D", "%d/%m/%Y", "-T", "%d/%m/%Y", "--",
-                              mdb_sql_file_argument(dbs_path), table},
+        output = run_process({mdb_tools_program(settings, "mdb-export"), "-D", "%d/%m/%Y", "-T",
+                              "%d/%m/%Y", "--", mdb_sql_file_argument(dbs_path), table},
                              "", options);
         output.standard_output = std::move(printed);
     } catch (const ProcessStartError& error) {

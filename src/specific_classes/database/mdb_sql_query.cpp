@@ -3,6 +3,7 @@
 #include <exception>
 #include <system_error>
 
+#include "platform/platform_code.h"
 #include "specific_classes/database/console_failure.h"
 
 #ifndef _WIN32
@@ -24,6 +25,13 @@
 #endif
 
 namespace tebrio {
+
+std::string mdb_tools_program(const MdbSqlSettings& settings, const std::string& name) {
+    if (settings.programs_folder.empty()) {
+        return name;
+    }
+    return settings.programs_folder + kPathSeparator + name;
+}
 
 std::string mdb_sql_file_argument(const std::string& dbs_path) {
     if (!dbs_path.empty() && dbs_path.front() == '-') {
@@ -121,7 +129,7 @@ std::string megabytes_text(std::size_t bytes) {
 
 SqlFailure failure(const ConsoleAndUser& kind, std::string detail,
                    SqlFailureCause cause = SqlFailureCause::other) {
-    return SqlFailure{kind.console, std::move(detail), kind.user, cause};
+    return SqlFailure{kind.console, std::move(detail), kind.user, cause, {}};
 }
 
 SqlFailure damaged(const ConsoleAndUser& kind, std::string detail) {
@@ -201,8 +209,9 @@ class TableRun {
         };
         ProcessOutput output;
         try {
-            output = run_process({"mdb-sql", mdb_sql_file_argument(dbs_path_)}, query_.sql + "\n",
-                                 options);
+            output = run_process(
+                {mdb_tools_program(settings_, "mdb-sql"), mdb_sql_file_argument(dbs_path_)},
+                query_.sql + "\n", options);
         } catch (const ProcessStartError& error) {
             const std::string reason = std::generic_category().message(error.error_number);
             return failure(
@@ -283,8 +292,9 @@ class TableRun {
         }
         ProcessOutput output;
         try {
-            output = run_process({"mdb-count", mdb_sql_file_argument(dbs_path_), query_.table}, "",
-                                 options());
+            output = run_process({mdb_tools_program(settings_, "mdb-count"),
+                                  mdb_sql_file_argument(dbs_path_), query_.table},
+                                 "", options());
         } catch (const std::exception& error) {
             return failure(format_both("mdb-count could not be run: {}", error.what()), "");
         }

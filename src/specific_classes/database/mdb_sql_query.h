@@ -38,7 +38,13 @@ struct MdbSqlSettings {
     // 60 MB in all).
     std::size_t max_table_bytes = std::size_t{256} << 20;
     std::size_t max_all_bytes = std::size_t{512} << 20;
+    // Where the mdbtools programs are; empty: found on the search path.
+    std::string programs_folder;
 };
+
+// The command that starts mdbtools' program `name` ("mdb-sql"): from the settings' folder,
+// or the bare name for the search path.
+std::string mdb_tools_program(const MdbSqlSettings& settings, const std::string& name);
 
 // A command's run, against MdbSqlSettings::time_limit.
 class RunDeadline {

@@ -144,8 +144,10 @@ bool says_damaged(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::string read_failure_message(const std::string& dbs_path, const std::string& table,
-                                 const SqlFailure& failure) {
+namespace {
+
+std::string file_or_table_message(const std::string& dbs_path, const std::string& table,
+                                  const SqlFailure& failure) {
     const auto database = [&](const std::string& reason) {
         return format_translated("Cannot read the database \"{}\": {}", dbs_path, reason);
     };
@@ -185,6 +187,14 @@ std::string read_failure_message(const std::string& dbs_path, const std::string&
         return in_table(kind);
     }
     return in_table(fmt::format("{} (mdb-sql: {})", kind, joined(lines)));
+}
+
+}  // namespace
+
+std::string read_failure_message(const std::string& dbs_path, const std::string& table,
+                                 const SqlFailure& failure) {
+    const std::string message = file_or_table_message(dbs_path, table, failure);
+    return failure.other_road.empty() ? message : message + " (" + failure.other_road + ")";
 }
 
 }  // namespace tebrio

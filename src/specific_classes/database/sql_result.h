@@ -24,6 +24,9 @@ struct SqlFailure {
     // What the back end could tell beyond its words; for any cause but `other`, shown_kind
     // is the reason the user is given.
     SqlFailureCause cause = SqlFailureCause::other;
+    // Why an earlier road could not give the rows either, in the user's language; empty when
+    // this was the only road tried.
+    std::string other_road;
 };
 
 class SqlResult {
@@ -35,6 +38,7 @@ class SqlResult {
     const Rows& rows() const { return std::get<Rows>(v_); }
     Rows& rows() { return std::get<Rows>(v_); }
     const SqlFailure& failure() const { return std::get<SqlFailure>(v_); }
+    SqlFailure& failure() { return std::get<SqlFailure>(v_); }
 
   private:
     std::variant<Rows, SqlFailure> v_;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/translate.h"
-#include "specific_classes/database/database.h"
+#include "specific_classes/database/championship_reader.h"
 #include "specific_classes/database/read_failure.h"
 #include "specific_classes/database/statements.h"
 #include "specific_classes/generation_error.h"
@@ -262,8 +262,6 @@ Collection CollectionLoader::load() {
         collection.unseeded_entries = tables.unseeded;
         return collection;
     }
-    dbs_.connection(dbs_path_);
-    dates_ = dbs_.full_year_dates_later("phase", "startdate");
     struct Table {
         const char* name;
         const char* sql;
@@ -282,7 +280,9 @@ Collection CollectionLoader::load() {
         queries.push_back({table.name, table.sql});
     }
     // Read together; used in their order, so the first table at fault is the one named.
-    std::vector<SqlResult> results = dbs_.exec_tables(queries);
+    TablesRead read = reader_.read(dbs_path_, queries, {"phase", "startdate"});
+    dates_ = std::move(read.dates);
+    std::vector<SqlResult>& results = read.results;
     for (std::size_t i = 0; i < results.size(); ++i) {
         const Table& table = kTables[i];
         (this->*table.load)(collection, checked(table.name, results[i], table.columns));

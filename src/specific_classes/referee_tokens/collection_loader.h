@@ -15,15 +15,15 @@
 
 namespace tebrio {
 
-class Database;
+class ChampionshipReader;
 
 class CollectionLoader {
   public:
     // With `left_out`, a row that cannot be printed is left out and named there, with the
     // selected cards it takes, instead of ending the generation; a table that cannot be read
     // still ends it.
-    CollectionLoader(Database& dbs, std::string dbs_path, LeftOut* left_out = nullptr)
-        : dbs_(dbs), dbs_path_(std::move(dbs_path)), left_out_(left_out) {}
+    CollectionLoader(ChampionshipReader& reader, std::string dbs_path, LeftOut* left_out = nullptr)
+        : reader_(reader), dbs_path_(std::move(dbs_path)), left_out_(left_out) {}
 
     // Connects and loads the championship header, the three maps and every token, in load
     // order. A row that cannot be printed stays on the records and tokens that need it, to
@@ -61,7 +61,7 @@ class CollectionLoader {
     // and counts its card.
     void leave_out(const RecordFault& fault);
 
-    Database& dbs_;
+    ChampionshipReader& reader_;
     const std::string dbs_path_;
     LeftOut* const left_out_;
     // The phase's full-year dates, looked up while the statements run.

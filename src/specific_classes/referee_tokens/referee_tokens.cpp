@@ -60,7 +60,7 @@ std::vector<Token> sorted_tokens(const std::vector<Token>& tokens, SortOrder ord
 
 Collection RefereeTokens::collect(const std::string& dbs_path, const Choices& chosen,
                                   LeftOut* left_out) {
-    CollectionLoader loader(config.dbs, dbs_path, left_out);
+    CollectionLoader loader(reader, dbs_path, left_out);
     Collection collection = loader.load();
     // Selected first, then sorted: the sort is stable, so the order is the one the whole
     // collection would have, and tokens outside the selection cost nothing more.

@@ -15,6 +15,7 @@
 
 namespace tebrio {
 
+class ChampionshipReader;
 class Config;
 
 // The championship's description and venue; absent when the table has no row.
@@ -50,7 +51,8 @@ std::vector<Token> sorted_tokens(const std::vector<Token>& tokens, SortOrder ord
 
 class RefereeTokens {
   public:
-    explicit RefereeTokens(Config& config) : config(config) {}
+    // `reader` reads every championship database; a Lenex start list is read beside it.
+    RefereeTokens(Config& config, ChampionshipReader& reader) : config(config), reader(reader) {}
 
     // Writes the PDF and returns what it holds when it is complete. Throws GenerationError,
     // with a message for the user, when the generation cannot be completed; nothing is
@@ -65,6 +67,7 @@ class RefereeTokens {
                        LeftOut* left_out = nullptr);
 
     Config& config;
+    ChampionshipReader& reader;
     // Asked, with every row that cannot be printed and takes a selected card, before anything
     // is written: true prints the other cards. Empty, the first such row ends the generation,
     // as does a false.

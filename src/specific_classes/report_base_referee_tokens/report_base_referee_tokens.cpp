@@ -7,6 +7,7 @@
 #include "pdf/error.h"
 #include "pdf/page_canvas.h"
 #include "pdf/units.h"
+#include "platform/platform_code.h"
 #include "platform/translate.h"
 #include "specific_classes/config.h"
 #include "specific_classes/generation_error.h"
