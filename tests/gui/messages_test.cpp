@@ -107,19 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
             wxID_YES, "Go?", "Ask", wxICON_QUESTION | wxYES_NO, true, "yes"}),
     [](const testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
 
-TEST_F(Dialogs, DatabaseDialogOpensInTheGivenFolderOrTheDocumentsFolder) {
+// The toolkit spells no file type of its own: the window hands them over.
+TEST_F(Dialogs, FileToReadOpensInTheGivenFolderOrTheDocumentsFolderWithTheGivenTypes) {
+    const std::vector<FileType> types = {{"Pictures (*.png, *.jpg)", {"*.png", "*.jpg"}},
+                                         {"Texts", {"*.txt"}}};
     FileDialogSeen seen;
-    wxTEST_DIALOG(msg().sel_bd_championchip(), AnswerFile("", wxID_CANCEL, &seen));
+    wxTEST_DIALOG(msg().choose_file_to_read(types), AnswerFile("", wxID_CANCEL, &seen));
     EXPECT_EQ(seen.directory, utf8_text(wxStandardPaths::Get().GetDocumentsDir()));
     EXPECT_EQ(seen.message, "Browse...");
-    EXPECT_EQ(seen.wildcard,
-              "Championship files (*.mdb, *.lef, *.lxf)|*.mdb;*.lef;*.lxf|"
-              "Modelos Licenzas (*.mdb)|*.mdb|Lenex files (*.lef, *.lxf)|*.lef;*.lxf");
+    EXPECT_EQ(seen.wildcard, "Pictures (*.png, *.jpg)|*.png;*.jpg|Texts|*.txt");
     EXPECT_EQ(working_folder(), start_.string());  // Cancel changes nothing
 
     std::optional<std::string> path;
     const std::string file = (chosen_ / "champ.mdb").string();  // need not exist
-    wxTEST_DIALOG(path = msg().sel_bd_championchip(root_.string()),
+    wxTEST_DIALOG(path = msg().choose_file_to_read(types, root_.string()),
                   AnswerFile(file, wxID_OK, &seen));
     EXPECT_EQ(seen.directory, root_.string());
     EXPECT_EQ(path, file);

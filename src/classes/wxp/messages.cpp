@@ -43,13 +43,18 @@ void follow_chosen_folder(const wxFileName& chosen) {
 
 }  // namespace
 
-std::optional<std::string> Messages::sel_bd_championchip(const std::string& default_path) {
+std::optional<std::string> Messages::choose_file_to_read(const std::vector<FileType>& types,
+                                                         const std::string& default_path) {
     const wxString folder =
         default_path.empty() ? wxStandardPaths::Get().GetDocumentsDir() : wx_text(default_path);
-    // Every kind the generation reads first; the Access files alone stay one choice away.
-    const std::string wildcard = tr("Championship files (*.mdb, *.lef, *.lxf)") +
-                                 "|*.mdb;*.lef;*.lxf|" + tr("Modelos Licenzas (*.mdb)") +
-                                 "|*.mdb|" + tr("Lenex files (*.lef, *.lxf)") + "|*.lef;*.lxf";
+    std::string wildcard;
+    for (const FileType& type : types) {
+        std::string patterns;
+        for (const std::string& pattern : type.patterns) {
+            patterns += (patterns.empty() ? "" : ";") + pattern;
+        }
+        wildcard += (wildcard.empty() ? "" : "|") + type.label + "|" + patterns;
+    }
     wxFileDialog dialog(view, wx_text(tr("Browse...")), folder, wxEmptyString, wx_text(wildcard),
                         wxFD_OPEN | wxFD_CHANGE_DIR);
     if (dialog.ShowModal() != wxID_OK) {

@@ -18,11 +18,21 @@ struct ChosenFile {
     std::string name;
 };
 
+// One entry of a file dialog's list of types: the text shown and the patterns it takes
+// ("*.pdf").
+struct FileType {
+    std::string label;
+    std::vector<std::string> patterns;
+};
+
 class Messages {
   public:
     explicit Messages(wxTopLevelWindow* view) : view(view) {}
 
-    std::optional<std::string> sel_bd_championchip(const std::string& default_path = "");
+    // A file to read, of the `types` the window hands over, the first shown first; the
+    // dialog opens in `default_path`, or the documents folder when it is empty.
+    std::optional<std::string> choose_file_to_read(const std::vector<FileType>& types,
+                                                   const std::string& default_path = "");
     // A file that already exists is replaced only after a Yes; No opens the dialog again.
     std::optional<ChosenFile> save_file(const std::string& message = "",
                                         const std::string& filter_ = "*",

@@ -10,6 +10,16 @@
 #include "specific_classes/config.h"
 
 namespace tebrio {
+namespace {
+
+// Every kind the generation reads first; the Access files alone stay one choice away.
+std::vector<FileType> championship_file_types() {
+    return {{tr("Championship files (*.mdb, *.lef, *.lxf)"), {"*.mdb", "*.lef", "*.lxf"}},
+            {tr("Modelos Licenzas (*.mdb)"), {"*.mdb"}},
+            {tr("Lenex files (*.lef, *.lxf)"), {"*.lef", "*.lxf"}}};
+}
+
+}  // namespace
 
 Presenter::Presenter(Config& config, ChampionshipReader& reader)
     : model(config, reader),
@@ -31,7 +41,7 @@ void Presenter::generate() {
     const Choices values = view->get_values();
     set_path();
     const std::optional<std::string> dbs_path =
-        view->msg.sel_bd_championchip(config().app_path_folder);
+        view->msg.choose_file_to_read(championship_file_types(), config().app_path_folder);
     if (!dbs_path) {
         return;
     }
