@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <wx/fileconf.h>
+#include <wx/sstream.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -16,6 +18,7 @@
 #include "gui/gui_support.h"
 #include "gui/program_process.h"
 #include "platform/program_folder.h"
+#include "reader_preference.h"
 #include "single_app.h"
 #include "support/temp_folder.h"
 
@@ -41,6 +44,42 @@ class StartUp : public testing::Test {
 
     TempFolder folder_;
 };
+
+// The road the preferences name is the one every generation of the run takes; one this
+// platform lacks, or a name of none, is said and the platform's own road is taken.
+TEST(ReaderPreference, TheStoredRoadIsTakenAndAnUnusableOneIsSaid) {
+    const struct {
+        std::string ini;
+        std::string message;  // empty: no message
+    } cases[] = {
+        {"", ""},
+        {"[database]\nreader=mdbtools\n", ""},
+        {"[database]\nreader=ado\n",
+         "the database cannot be read through ADO here: ADO exists only on Windows; mdbtools "
+         "reads it"},
+        {"[database]\nreader=jet\n",
+         "The setting reader=\"jet\" names no road (ado or mdbtools): the database is read the "
+         "usual way"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini);
+        wxStringInputStream text(wx_text(c.ini));
+        wxFileConfig store(text);
+        std::unique_ptr<ChampionshipReader> reader;
+        MessageSeen seen;
+        std::string console;
+        if (c.message.empty()) {
+            console = captured_stdout([&] { reader = preferred_reader(store, "."); });
+        } else {
+            wxTEST_DIALOG(console = captured_stdout([&] { reader = preferred_reader(store, "."); }),
+                          AnswerMessage(wxID_OK, &seen));
+        }
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->road(), "mdbtools");
+        EXPECT_EQ(seen.message, c.message);
+        EXPECT_EQ(console, c.message.empty() ? "" : c.message + "\n");
+    }
+}
 
 TEST_F(StartUp, MakesTheProgramFolderTheWorkingFolderAndFillsTheSettings) {
     const fs::path folder = program_folder(false);
