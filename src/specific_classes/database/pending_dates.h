@@ -1,8 +1,8 @@
 #pragma once
-// A column's full-year dates (Database::full_year_dates_later) looked up on a thread of their
-// own, while the statements run. What the lookup says on the console is kept and written only
-// when the dates are taken, so the console reads as it would had the lookup run then; a
-// lookup whose dates are never taken is given up and says nothing.
+// A column's full-year dates (MdbToolsReader::full_year_dates_later) looked up on a thread of
+// their own, while the statements run. What the lookup says on the console is kept and
+// written only when the dates are taken, so the console reads as it would had the lookup run
+// then; a lookup whose dates are never taken is given up and says nothing.
 
 #include <atomic>
 #include <exception>
