@@ -1,7 +1,12 @@
 #include "pdf/document.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <functional>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -10,6 +15,8 @@
 #include "pdf/font_file.h"
 #include "pdf/hash_mix.h"
 #include "pdf/pdf_renderer.h"
+#include "pdf/sheet_turns.h"
+#include "pdf/worker_pool.h"
 #include "platform/translate.h"
 #include "platform/utf8.h"
 
@@ -189,6 +196,62 @@ LayoutContext Document::layout_context() const {
         [this](std::string_view text, std::vector<TextRun>& runs) { return split(text, runs); }};
 }
 
+bool Document::faces_known(std::string_view text) const {
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Character c = utf8_character_at(text, i);
+        if (c.code >= 0x80 && !face_of_.contains(c.code)) {
+            return false;
+        }
+        i += c.length;
+    }
+    return true;
+}
+
+std::unique_lock<std::mutex> Document::lock_for(std::string_view text, SheetTurn& turn) const {
+    std::unique_lock lock(fonts_mutex_);
+    if (!faces_known(text)) {
+        lock.unlock();
+        turn.take();
+        lock.lock();
+    }
+    return lock;
+}
+
+LayoutContext Document::worker_layout_context(TextMemo& memo, SheetTurn& turn) const {
+    if (faces_.empty()) {
+        throw Error(tr("no font has been registered for its texts"));
+    }
+    const auto measure = [this, &memo, &turn](std::string_view text, double size) {
+        auto known = memo.advances_.find(text);
+        if (known == memo.advances_.end()) {
+            const auto lock = lock_for(text, turn);
+            known = memo.advances_.emplace(std::string(text), advance(text)).first;
+        }
+        return known->second * size;
+    };
+    const auto split_text = [this, &memo, &turn](std::string_view text,
+                                                 std::vector<TextRun>& runs) {
+        auto known = memo.runs_.find(text);
+        if (known == memo.runs_.end()) {
+            std::optional<std::vector<TextRun>> found;
+            {
+                const auto lock = lock_for(text, turn);
+                std::vector<TextRun> made;
+                if (split(text, made)) {
+                    found = std::move(made);
+                }
+            }
+            known = memo.runs_.emplace(std::string(text), std::move(found)).first;
+        }
+        if (!known->second) {
+            return false;
+        }
+        runs = *known->second;
+        return true;
+    };
+    return {geometry_, measure, kCellFace, split_text};
+}
+
 void Document::write(const std::string& path, const PageBegin& page_begin) const {
     write_pages(path, page_begin,
                 [this](const PageSink& emit) { lay_out(flow_, layout_context(), emit); });
@@ -204,7 +267,7 @@ void Document::write_pages(const std::string& path, const PageBegin& page_begin,
     try {
         PdfRenderer renderer(
             [&file](const unsigned char* data, std::size_t size) { return file.write(data, size); },
-            geometry_.width, geometry_.height, faces_);
+            geometry_.width, geometry_.height, faces_, &fonts_mutex_);
         bool any = false;
         const auto emit = [&](const Page& page) {
             PageCanvas canvas(is_face);
@@ -222,6 +285,149 @@ void Document::write_pages(const std::string& path, const PageBegin& page_begin,
     } catch (const Error& error) {
         // The renderer only knows that writing failed; the file knows why.
         throw Error(file.failure(file.write_error().empty() ? error.what() : file.write_error()));
+    } catch (const std::bad_alloc&) {
+        throw Error(file.failure(tr("there is not enough memory")));
+    }
+    file.commit();
+}
+
+namespace {
+
+// A few pages in a row on their way from the worker that makes them to the file.
+struct SheetSlot {
+    std::mutex mutex;
+    std::condition_variable ready_changed;
+    bool ready = false;
+    std::vector<PdfRenderer::PreparedPage> pages;
+    std::exception_ptr failure;
+
+    void finish() {
+        {
+            const std::lock_guard lock(mutex);
+            ready = true;
+        }
+        ready_changed.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex);
+        ready_changed.wait(lock, [this] { return ready; });
+    }
+};
+
+// What each worker keeps from page to page.
+struct WorkerState {
+    explicit WorkerState(PdfRenderer& renderer) : codes(renderer.code_reader()) {}
+    TextMemo texts;
+    CodeBook::Reader codes;
+    std::optional<Deflater> deflater;  // made on the worker, where it is used
+};
+
+// More workers than this barely help: writing the file in order becomes the limit.
+constexpr std::size_t kMostWorkers = 16;
+// A worker takes this many pages in a row at a time: waking a thread costs more than a page.
+constexpr std::size_t kPagesPerJob = 8;
+// Jobs being done or waiting to be written, per worker: enough that no worker waits for the
+// thread that writes, few enough that memory stays flat however many pages there are.
+constexpr std::size_t kJobsPerWorker = 3;
+
+}  // namespace
+
+void Document::write_sheets(const std::string& path, const PageBegin& page_begin, std::size_t count,
+                            const SheetMaker& make) const {
+    AtomicFile file(path);
+    if (faces_.empty()) {
+        throw Error(file.failure(tr("no font has been registered for its texts")));
+    }
+    const auto is_face = [this](const std::string& name) { return has_face(name); };
+    try {
+        PdfRenderer renderer(
+            [&file](const unsigned char* data, std::size_t size) { return file.write(data, size); },
+            geometry_.width, geometry_.height, faces_, &fonts_mutex_);
+        if (count == 0) {
+            PageCanvas canvas(is_face);
+            if (page_begin) {
+                page_begin(canvas);
+            }
+            renderer.render_page(canvas.decoration(), Page{});
+            renderer.finish();
+        } else {
+            std::deque<std::unique_ptr<WorkerState>> states;
+            std::deque<std::shared_ptr<SheetSlot>> slots;
+            std::atomic<bool> giving_up = false;
+            std::optional<SheetTurns> turns;
+            {
+                WorkerPool pool(kMostWorkers);
+                const std::size_t workers = std::max<std::size_t>(pool.workers(), 1);
+                for (std::size_t i = 0; i < workers; ++i) {
+                    states.push_back(std::make_unique<WorkerState>(renderer));
+                }
+                const std::size_t jobs_in_flight = workers * kJobsPerWorker;
+                turns.emplace(jobs_in_flight * kPagesPerJob);
+                // The pool runs every job given to it before it goes; once one has failed, the
+                // pages after it need not be made.
+                struct GiveUp {
+                    std::atomic<bool>& giving_up;
+                    ~GiveUp() { giving_up = true; }
+                } give_up{giving_up};
+                std::size_t next = 0;
+                while (next < count || !slots.empty()) {
+                    while (next < count && slots.size() < jobs_in_flight) {
+                        const std::size_t first = next;
+                        const std::size_t end = std::min(count, first + kPagesPerJob);
+                        std::vector<PdfRenderer::PageDecoration> decorations;
+                        for (std::size_t index = first; index < end; ++index) {
+                            PageCanvas canvas(is_face);
+                            if (page_begin) {
+                                page_begin(canvas);
+                            }
+                            decorations.push_back(renderer.take_decoration(canvas.decoration()));
+                        }
+                        auto slot = std::make_shared<SheetSlot>();
+                        slots.push_back(slot);
+                        pool.give([&, first, decorations = std::move(decorations),
+                                   slot](std::size_t worker) {
+                            for (std::size_t i = 0; i < decorations.size(); ++i) {
+                                SheetTurn turn(*turns, first + i);
+                                if (slot->failure) {
+                                    continue;
+                                }
+                                try {
+                                    if (giving_up) {
+                                        throw Error(tr("writing the file was given up"));
+                                    }
+                                    WorkerState& state = *states[worker];
+                                    if (!state.deflater) {
+                                        state.deflater.emplace();
+                                    }
+                                    const Page page =
+                                        make(first + i, worker_layout_context(state.texts, turn));
+                                    slot->pages.push_back(renderer.prepare(
+                                        decorations[i], page, state.codes, *state.deflater, turn));
+                                } catch (...) {
+                                    slot->failure = std::current_exception();
+                                }
+                            }
+                            slot->finish();
+                        });
+                        next = end;
+                    }
+                    const std::shared_ptr<SheetSlot> oldest = slots.front();
+                    oldest->wait();
+                    if (oldest->failure) {
+                        std::rethrow_exception(oldest->failure);
+                    }
+                    for (PdfRenderer::PreparedPage& page : oldest->pages) {
+                        renderer.commit(page);
+                    }
+                    slots.pop_front();
+                }
+            }
+            renderer.finish();
+        }
+    } catch (const Error& error) {
+        throw Error(file.failure(file.write_error().empty() ? error.what() : file.write_error()));
+    } catch (const std::bad_alloc&) {
+        throw Error(file.failure(tr("there is not enough memory")));
     }
     file.commit();
 }

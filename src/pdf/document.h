@@ -2,8 +2,11 @@
 // A PDF document of flowing tables: registered faces, a flow of tables and page breaks,
 // and a callback that decorates every page before its tables are drawn.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,6 +21,29 @@
 namespace tebrio::pdf {
 
 class FontFile;
+class SheetTurn;
+
+// What one worker thread has measured: each text once, so that the document's own look-ups,
+// which every thread shares under a lock, are made only for a text met for the first time.
+class TextMemo {
+  public:
+    TextMemo() = default;
+    TextMemo(const TextMemo&) = delete;
+    TextMemo& operator=(const TextMemo&) = delete;
+
+  private:
+    friend class Document;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    std::unordered_map<std::string, double, Hash, std::equal_to<>> advances_;
+    // Empty for a text drawn as one run of the cell face.
+    std::unordered_map<std::string, std::optional<std::vector<TextRun>>, Hash, std::equal_to<>>
+        runs_;
+};
 
 class Document {
   public:
@@ -54,9 +80,14 @@ class Document {
     // page. The file appears only when complete. Throws pdf::Error naming the file.
     void write(const std::string& path, const PageBegin& page_begin) const;
 
-    // What the flow layout measures and places cell texts with. Throws pdf::Error when no
-    // face has been registered.
+    // What the flow layout measures and places cell texts with, on the thread that writes
+    // the file. Throws pdf::Error when no face has been registered.
     LayoutContext layout_context() const;
+    // The same for a page made on a worker thread beside others: measured through the
+    // worker's `memo`; a character that no page has met yet waits for the page's `turn`, so
+    // that the faces for characters the cell face lacks are found in page order. Both must
+    // outlive the context.
+    LayoutContext worker_layout_context(TextMemo& memo, SheetTurn& turn) const;
 
     using PageSink = std::function<void(const Page& page)>;
     using PageSource = std::function<void(const PageSink& emit)>;
@@ -65,6 +96,15 @@ class Document {
     // as write(); what the source throws goes through, and no file is left.
     void write_pages(const std::string& path, const PageBegin& page_begin,
                      const PageSource& pages) const;
+
+    // Makes page `index` of `count` with texts measured through `context`. Called on worker
+    // threads, several pages at once, each index once; what it throws ends the file.
+    using SheetMaker = std::function<Page(std::size_t index, const LayoutContext& context)>;
+    // Writes `count` pages (one with the decoration only when there are none) that `make`
+    // lays out, laid out and encoded on every core and written in order: the file is the
+    // same as if they were made one by one. Otherwise as write().
+    void write_sheets(const std::string& path, const PageBegin& page_begin, std::size_t count,
+                      const SheetMaker& make) const;
 
   private:
     struct ContentHash {
@@ -93,6 +133,10 @@ class Document {
     // runs with their advances.
     bool split(std::string_view text, std::vector<TextRun>& runs) const;
     double advance(std::string_view text) const;
+    // True when every character of `text` has had its face chosen. Called with the lock.
+    bool faces_known(std::string_view text) const;
+    // The lock taken, and given up for the turn first when `text` has a new character.
+    std::unique_lock<std::mutex> lock_for(std::string_view text, SheetTurn& turn) const;
 
     PageGeometry geometry_;
     // Faces for characters beyond the cell face's are added while the pages are laid out,
@@ -109,6 +153,9 @@ class Document {
     // character, or when no face has it (it then prints as the cell face's empty box).
     mutable std::unordered_map<char32_t, FaceId> face_of_;
     mutable std::vector<FaceId> fallbacks_;  // in the order they were found
+    // Guards the faces, the look-ups above and every use of a face by pages made on worker
+    // threads.
+    mutable std::mutex fonts_mutex_;
 };
 
 }  // namespace tebrio::pdf

@@ -47,6 +47,10 @@ PageTemplate::PageTemplate(const std::vector<TablePtr>& tables, const LayoutCont
 }
 
 Page PageTemplate::fill(std::vector<std::string> texts) const {
+    return fill(std::move(texts), LayoutContext{{}, measure_, 0, split_});
+}
+
+Page PageTemplate::fill(std::vector<std::string> texts, const LayoutContext& context) const {
     if (texts.size() != slots_.size()) {
         throw std::invalid_argument(format_translated("{} texts for a page template of {} slots",
                                                       texts.size(), slots_.size()));
@@ -58,8 +62,8 @@ Page PageTemplate::fill(std::vector<std::string> texts) const {
     variable->texts.reserve(kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const PlacedSlot& placed = slots_[i];
-        place_text(placed.slot, kept[i], measure_, split_, variable->cut_texts, variable->texts,
-                   placed.dx, placed.dy);
+        place_text(placed.slot, kept[i], context.measure, context.split, variable->cut_texts,
+                   variable->texts, placed.dx, placed.dy);
     }
     variable->source = std::move(own);
     Page page;

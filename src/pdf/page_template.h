@@ -23,6 +23,9 @@ class PageTemplate {
     // it as one form) and `texts` placed at the slots. Throws std::invalid_argument when the
     // number of texts is not slot_count().
     Page fill(std::vector<std::string> texts) const;
+    // The same with the texts measured and split through `context` instead of the one the
+    // template was laid out with, for a page made on another thread.
+    Page fill(std::vector<std::string> texts, const LayoutContext& context) const;
 
   private:
     struct PlacedSlot {

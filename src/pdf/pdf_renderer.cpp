@@ -10,6 +10,7 @@
 #include "pdf/hash_mix.h"
 #include "pdf/number_text.h"
 #include "pdf/png_image.h"
+#include "pdf/sheet_turns.h"
 
 namespace tebrio::pdf {
 namespace {
@@ -49,11 +50,15 @@ std::string creation_date() {
 }  // namespace
 
 PdfRenderer::PdfRenderer(Sink sink, double page_width, double page_height,
-                         const std::vector<std::shared_ptr<FontFile>>& faces)
+                         const std::vector<std::shared_ptr<FontFile>>& faces,
+                         std::mutex* fonts_mutex)
     : writer_(std::move(sink), deflater_),
       page_width_(page_width),
       page_height_(page_height),
       faces_(faces),
+      fonts_mutex_(fonts_mutex ? *fonts_mutex : own_fonts_mutex_),
+      codes_(faces, fonts_mutex_),
+      own_codes_(codes_),
       font_objects_(faces.size(), 0),
       resources_(writer_.reserve()),
       pages_(writer_.reserve()) {
@@ -64,52 +69,72 @@ PdfRenderer::PdfRenderer(Sink sink, double page_width, double page_height,
 
 PdfRenderer::~PdfRenderer() = default;
 
-ContentStream PdfRenderer::content() {
+ContentStream PdfRenderer::content(Making& making) {
     return ContentStream(
-        [this](FaceId face, std::string_view text, std::string& codes) {
-            faces_.at(face)->append_codes(text, codes);
-            take_face(face, codes);
+        [this, &making](FaceId face, std::string_view text, std::string& codes) {
+            making.codes.append_codes(face, text, codes, making.turn);
+            take_face(making, face, codes);
         },
-        [this](FaceId face, const ShapedGlyph& glyph, std::string& codes) {
-            faces_.at(face)->append_glyph_code(glyph, codes);
-            take_face(face, codes);
+        [this, &making](FaceId face, const ShapedGlyph& glyph, std::string& codes) {
+            making.codes.append_glyph_code(face, glyph, codes, making.turn);
+            take_face(making, face, codes);
         });
 }
 
-void PdfRenderer::take_face(FaceId face, const std::string& codes) {
-    // A face for characters that the first ones lack may join while the pages are made.
-    if (font_objects_.size() < faces_.size()) {
-        font_objects_.resize(faces_.size(), 0);
+void PdfRenderer::take_face(Making& making, FaceId face, const std::string& codes) {
+    if (codes.empty()) {
+        return;
     }
-    if (!codes.empty() && font_objects_[face] == 0) {
-        font_objects_[face] = writer_.reserve();
+    if (making.faces_used.size() <= face) {
+        making.faces_used.resize(face + 1, false);
     }
+    if (making.faces_used[face]) {
+        return;
+    }
+    making.faces_used[face] = true;
+    // A face for characters that the first ones lack may join while the pages are made; its
+    // object is numbered where the first page that uses it is written.
+    making.out.steps.emplace_back([this, face] {
+        if (font_objects_.size() <= face) {
+            font_objects_.resize(face + 1, 0);
+        }
+        if (font_objects_[face] == 0) {
+            font_objects_[face] = writer_.reserve();
+        }
+    });
 }
 
-const PdfRenderer::Resource& PdfRenderer::image(const ImageOp& op) {
+const std::string* PdfRenderer::image(const ImageOp& op, Making* making) {
     const void* key = op.image ? static_cast<const void*>(op.image.get()) : op.png.get();
     auto known = images_.find(key);
     if (known != images_.end()) {
-        return known->second.resource;
+        return &known->second.name;
+    }
+    if (!making) {
+        return nullptr;
     }
     std::shared_ptr<const Image> picture = op.image;
     if (!picture) {
         picture = std::make_shared<const Image>(encode_png(op.png ? *op.png : std::string()));
     }
-    Resource resource{"I" + std::to_string(images_.size()), writer_.reserve()};
-    std::string entries = "/Type/XObject/Subtype/Image/Width ";
-    append_integer(entries, picture->width);
-    entries += "/Height ";
-    append_integer(entries, picture->height);
-    entries += "/ColorSpace/DeviceRGB/BitsPerComponent 8/Interpolate true/Filter/FlateDecode";
-    writer_.put_stream(resource.object, entries, picture->deflated_rgb);
-    xobjects_.push_back(resource);
+    std::string name = "I" + std::to_string(images_.size());
+    ++xobject_names_;
+    making->out.steps.emplace_back([this, name, picture] {
+        const Resource resource{name, writer_.reserve()};
+        std::string entries = "/Type/XObject/Subtype/Image/Width ";
+        append_integer(entries, picture->width);
+        entries += "/Height ";
+        append_integer(entries, picture->height);
+        entries += "/ColorSpace/DeviceRGB/BitsPerComponent 8/Interpolate true/Filter/FlateDecode";
+        writer_.put_stream(resource.object, entries, picture->deflated_rgb);
+        xobjects_.push_back(resource);
+    });
     std::shared_ptr<const void> keep =
         op.image ? std::shared_ptr<const void>(op.image) : std::shared_ptr<const void>(op.png);
-    return images_.emplace(key, CachedImage{std::move(keep), resource}).first->second.resource;
+    return &images_.emplace(key, CachedImage{std::move(keep), std::move(name)}).first->second.name;
 }
 
-void PdfRenderer::put_form(int object, const std::string& content) {
+void PdfRenderer::put_form(int object, const std::string& compressed) {
     // Bounded far beyond the page, since a text running past its table must not be cut off.
     std::string entries = "/Type/XObject/Subtype/Form/BBox[";
     append_number(entries, -page_width_);
@@ -122,25 +147,40 @@ void PdfRenderer::put_form(int object, const std::string& content) {
     entries += "]/Resources ";
     append_reference(entries, resources_);
     entries += "/Filter/FlateDecode";
-    writer_.put_stream(object, entries, deflater_.compress(content));
+    writer_.put_stream(object, entries, compressed);
 }
 
-const PdfRenderer::Resource& PdfRenderer::form(const std::shared_ptr<const TableDrawing>& drawing) {
+std::string PdfRenderer::new_form(const std::string& content, Making& making) {
+    std::string name = "X" + std::to_string(xobject_names_++);
+    making.out.steps.emplace_back([this, name, compressed = making.deflater.compress(content)] {
+        const Resource resource{name, writer_.reserve()};
+        put_form(resource.object, compressed);
+        xobjects_.push_back(resource);
+    });
+    return name;
+}
+
+const std::string* PdfRenderer::form(const std::shared_ptr<const TableDrawing>& drawing,
+                                     Making* making) {
     auto known = forms_.find(drawing.get());
     if (known != forms_.end()) {
-        return known->second.resource;
+        return &known->second.name;
     }
-    ContentStream stream = content();
+    if (!making) {
+        return nullptr;
+    }
+    ContentStream stream = content(*making);
     stream.lines(drawing->lines, 0, 0);
     stream.texts(drawing->texts, 0, 0);
-    return forms_.emplace(drawing.get(), Form{drawing, new_form(stream.bytes())})
-        .first->second.resource;
+    std::string name = new_form(stream.bytes(), *making);
+    return &forms_.emplace(drawing.get(), Form{drawing, std::move(name)}).first->second.name;
 }
 
-void PdfRenderer::draw_decoration(ContentStream& stream) {
+bool PdfRenderer::draw_decoration(ContentStream& stream, const std::vector<CanvasOp>& ops,
+                                  Making* making) {
     // Neighbouring lines go into one path.
     std::vector<LineOp> lines;
-    for (const CanvasOp& op : decoration_ops_) {
+    for (const CanvasOp& op : ops) {
         if (const LineOp* line = std::get_if<LineOp>(&op)) {
             lines.push_back(*line);
             continue;
@@ -148,39 +188,42 @@ void PdfRenderer::draw_decoration(ContentStream& stream) {
         stream.lines(lines, 0, 0);
         lines.clear();
         const ImageOp& box = std::get<ImageOp>(op);
-        const Resource& picture = image(box);
+        const std::string* picture = image(box, making);
+        if (!picture) {
+            return false;
+        }
         if (box.width > 0 && box.height > 0) {
-            stream.paint(picture.name, box.width, box.height, box.x, box.y);
+            stream.paint(*picture, box.width, box.height, box.x, box.y);
         }
     }
     stream.lines(lines, 0, 0);
+    return true;
 }
 
-void PdfRenderer::take_decoration(const Decoration& decoration) {
+PdfRenderer::PageDecoration PdfRenderer::take_decoration(const Decoration& decoration) {
     if (decoration.metadata) {
         metadata_ = decoration.metadata;
     }
     if (decoration_version_ == 0 || decoration.ops != decoration_ops_) {
         decoration_ops_ = decoration.ops;
-        decoration_.reset();
+        decoration_shared_ = std::make_shared<const std::vector<CanvasOp>>(decoration.ops);
         ++decoration_version_;
     }
+    return {decoration_version_, decoration_shared_};
 }
 
-const PdfRenderer::Resource& PdfRenderer::decoration_form() {
-    if (!decoration_) {
-        ContentStream stream = content();
-        draw_decoration(stream);
-        decoration_ = new_form(stream.bytes());
+const std::string* PdfRenderer::decoration_form(const PageDecoration& decoration, Making* making) {
+    const auto known = decoration_forms_.find(decoration.version);
+    if (known != decoration_forms_.end()) {
+        return &known->second;
     }
-    return *decoration_;
-}
-
-PdfRenderer::Resource PdfRenderer::new_form(const std::string& content) {
-    Resource resource{"X" + std::to_string(xobjects_.size()), writer_.reserve()};
-    put_form(resource.object, content);
-    xobjects_.push_back(resource);
-    return resource;
+    if (!making) {
+        return nullptr;
+    }
+    ContentStream stream = content(*making);
+    draw_decoration(stream, *decoration.ops, making);
+    return &decoration_forms_.emplace(decoration.version, new_form(stream.bytes(), *making))
+                .first->second;
 }
 
 bool PdfRenderer::Arrangement::operator==(const Arrangement& o) const {
@@ -206,43 +249,87 @@ std::size_t PdfRenderer::ArrangementHash::operator()(const Arrangement& a) const
     return seed;
 }
 
-void PdfRenderer::render_page(const Decoration& decoration, const Page& page) {
-    take_decoration(decoration);
-    ContentStream stream = content();
-
+bool PdfRenderer::paint_repeated(ContentStream& stream, const PageDecoration& decoration,
+                                 const Page& page, Making* making) {
     // What repeats from page to page (the decoration and the tables the flow holds more than
     // once, at their places) is one form, so that most pages paint a single one.
-    Arrangement arrangement{decoration_version_, {}};
+    Arrangement arrangement{decoration.version, {}};
     for (const PlacedTable& placed : page.tables) {
         if (placed.repeated) {
             arrangement.tables.push_back(placed);
         }
     }
-    const bool empty = decoration_ops_.empty() && arrangement.tables.empty();
+    if (decoration.ops->empty() && arrangement.tables.empty()) {
+        return true;
+    }
     auto known = arrangements_.find(arrangement);
-    if (!empty && known == arrangements_.end() && arrangements_.size() < kMaxArrangements) {
-        ContentStream form = content();
-        draw_decoration(form);
+    if (known == arrangements_.end() && arrangements_.size() < kMaxArrangements) {
+        if (!making) {
+            return false;
+        }
+        ContentStream form = content(*making);
+        draw_decoration(form, *decoration.ops, making);
         for (const PlacedTable& placed : arrangement.tables) {
             form.lines(placed.drawing->lines, placed.x, placed.y);
         }
         for (const PlacedTable& placed : arrangement.tables) {
             form.texts(placed.drawing->texts, placed.x, placed.y);
         }
-        known = arrangements_.emplace(std::move(arrangement), new_form(form.bytes())).first;
+        std::string name = new_form(form.bytes(), *making);
+        known = arrangements_.emplace(std::move(arrangement), std::move(name)).first;
     }
     if (known != arrangements_.end()) {
-        stream.paint(known->second.name, 1, 1, 0, 0);
-    } else if (!empty) {
-        if (!decoration_ops_.empty()) {
-            stream.paint(decoration_form().name, 1, 1, 0, 0);
+        stream.paint(known->second, 1, 1, 0, 0);
+        return true;
+    }
+    if (!decoration.ops->empty()) {
+        const std::string* name = decoration_form(decoration, making);
+        if (!name) {
+            return false;
         }
-        for (const PlacedTable& placed : page.tables) {
-            if (placed.repeated) {
-                stream.paint(form(placed.drawing).name, 1, 1, placed.x, placed.y);
+        stream.paint(*name, 1, 1, 0, 0);
+    }
+    for (const PlacedTable& placed : page.tables) {
+        if (placed.repeated) {
+            const std::string* name = form(placed.drawing, making);
+            if (!name) {
+                return false;
             }
+            stream.paint(*name, 1, 1, placed.x, placed.y);
         }
     }
+    return true;
+}
+
+void PdfRenderer::render_page(const Decoration& decoration, const Page& page) {
+    const PageDecoration taken = take_decoration(decoration);
+    SheetTurn alone;
+    PreparedPage prepared = prepare(taken, page, own_codes_, deflater_, alone);
+    commit(prepared);
+}
+
+PdfRenderer::PreparedPage PdfRenderer::prepare(const PageDecoration& decoration, const Page& page,
+                                               CodeBook::Reader& codes, Deflater& deflater,
+                                               SheetTurn& turn) {
+    PreparedPage out;
+    Making making{codes, deflater, turn, out, {}};
+    // Painting what repeats costs nothing once its forms exist; only a page that has to make
+    // one needs its turn, and keeps the shared parts to itself while it makes it.
+    ContentStream head = content(making);
+    bool painted = false;
+    {
+        const std::lock_guard lock(shared_mutex_);
+        painted = paint_repeated(head, decoration, page, nullptr);
+    }
+    if (!painted) {
+        turn.take();
+        head = content(making);
+        const std::lock_guard lock(shared_mutex_);
+        paint_repeated(head, decoration, page, &making);
+    }
+    // The page's own part starts from a graphics state of its own: painting a form leaves
+    // the colours, widths and fonts as they were.
+    ContentStream stream = content(making);
     for (const PlacedTable& placed : page.tables) {
         if (!placed.repeated) {
             stream.lines(placed.drawing->lines, placed.x, placed.y);
@@ -253,10 +340,19 @@ void PdfRenderer::render_page(const Decoration& decoration, const Page& page) {
             stream.texts(placed.drawing->texts, placed.x, placed.y);
         }
     }
+    turn.done();
+    std::string bytes = head.take();
+    bytes += stream.bytes();
+    out.content = deflater.compress(bytes);
+    return out;
+}
+
+void PdfRenderer::commit(PreparedPage& page) {
+    for (const std::function<void()>& step : page.steps) {
+        step();
+    }
     const int contents = writer_.reserve();
-    pool_.give(stream.take());
-    waiting_.push_back(contents);
-    write_compressed(false);
+    writer_.put_stream(contents, "/Filter/FlateDecode", page.content);
     const int number = writer_.reserve();
     std::string object = "<</Type/Page/Parent ";
     append_reference(object, pages_);
@@ -267,17 +363,7 @@ void PdfRenderer::render_page(const Decoration& decoration, const Page& page) {
     kids_.push_back(number);
 }
 
-void PdfRenderer::write_compressed(bool all) {
-    // Enough pages in flight to keep every worker busy, and no more, so memory stays flat.
-    const std::size_t in_flight = 2 * pool_.workers();
-    while (!waiting_.empty() && (all || pool_.pending() > in_flight || pool_.ready())) {
-        writer_.put_stream(waiting_.front(), "/Filter/FlateDecode", pool_.take());
-        waiting_.pop_front();
-    }
-}
-
 void PdfRenderer::finish() {
-    write_compressed(true);
     font_objects_.resize(faces_.size(), 0);
     std::string resources = "<<";
     bool any_font = false;

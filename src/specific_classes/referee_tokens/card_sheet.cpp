@@ -216,7 +216,8 @@ pdf::TablePtr spacer_table() {
 }
 
 // The card texts of one generation: the formats translated once, each event's and each
-// swimmer's lines made once however many cards they are on.
+// swimmer's lines made once however many cards they are on. Once every token has been
+// learnt, the texts are read on any thread.
 class CardTextMaker {
   public:
     explicit CardTextMaker(std::string venue)
@@ -225,9 +226,20 @@ class CardTextMaker {
           lane_(tr_noop("LANE: {}")),
           date_(tr_noop("{venue} on {month} {day}, {year}")) {}
 
+    void learn(const Token& token) {
+        event_lines(*token.event);
+        person_lines(*token.person);
+    }
+
     CardTexts operator()(const Token& token) {
-        const EventLines& event = event_lines(*token.event);
-        const PersonLines& person = person_lines(*token.person);
+        learn(token);
+        return learnt(token);
+    }
+
+    // The texts of a token learnt before.
+    CardTexts learnt(const Token& token) const {
+        const EventLines& event = events_.at(token.event);
+        const PersonLines& person = persons_.at(token.person);
         return {event.event_line, unit_(token.unit), lane_(token.lane),
                 person.swimmer,   person.club,       event.date_line};
     }
@@ -310,19 +322,23 @@ void write_card_sheets(const Config& config, const ChampionshipHeader& header,
     const pdf::PageTemplate half_sheet = document.page_template(half);
     const CardTexts blank = texts_of.blank();
 
-    // Sheets are made and written as the tokens go by, so no more than one is held at once.
-    document.build_file([&](const pdf::Document::PageSink& emit) {
-        for (std::size_t x = 0; x < tokens.size(); x += 4) {
-            std::vector<std::string> texts;
-            const std::size_t pairs = x + 2 < tokens.size() ? 2 : 1;
-            for (std::size_t pair = 0; pair < pairs; ++pair) {
-                const std::size_t left = x + 2 * pair;
-                PairBlock::add_texts(texts_of(tokens[left]),
-                                     left + 1 < tokens.size() ? texts_of(tokens[left + 1]) : blank,
-                                     texts);
-            }
-            emit((pairs == 2 ? full_sheet : half_sheet).fill(std::move(texts)));
+    for (const Token& token : tokens) {
+        texts_of.learn(token);
+    }
+
+    // Sheets are made on every core, a few at a time, and written in order.
+    const std::size_t sheets = (tokens.size() + 3) / 4;
+    document.build_sheets(sheets, [&](std::size_t sheet, const pdf::LayoutContext& context) {
+        const std::size_t x = 4 * sheet;
+        std::vector<std::string> texts;
+        const std::size_t pairs = x + 2 < tokens.size() ? 2 : 1;
+        for (std::size_t pair = 0; pair < pairs; ++pair) {
+            const std::size_t left = x + 2 * pair;
+            PairBlock::add_texts(
+                texts_of.learnt(tokens[left]),
+                left + 1 < tokens.size() ? texts_of.learnt(tokens[left + 1]) : blank, texts);
         }
+        return (pairs == 2 ? full_sheet : half_sheet).fill(std::move(texts), context);
     });
 }
 

@@ -119,6 +119,16 @@ void ReportBaseRefereeTokens::build_file(const pdf::Document::PageSource& pages)
     }
 }
 
+void ReportBaseRefereeTokens::build_sheets(std::size_t count,
+                                           const pdf::Document::SheetMaker& make) {
+    try {
+        impl_->document.write_sheets(
+            file_name, [this](pdf::PageCanvas& canvas) { my_first_page(canvas); }, count, make);
+    } catch (const pdf::Error& error) {
+        throw GenerationError(error.what());
+    }
+}
+
 pdf::PageTemplate ReportBaseRefereeTokens::page_template(
     const std::vector<pdf::TablePtr>& tables) const {
     try {

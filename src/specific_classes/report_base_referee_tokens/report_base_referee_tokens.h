@@ -52,6 +52,9 @@ class ReportBaseRefereeTokens {
     // Writes the pages that `pages` makes as it goes, instead of the flow, with the page
     // decoration on each; otherwise as build_file. What the source throws goes through.
     void build_file(const pdf::Document::PageSource& pages);
+    // Writes `count` pages that `make` lays out on worker threads, in order, with the page
+    // decoration on each; otherwise as build_file. What `make` throws goes through.
+    void build_sheets(std::size_t count, const pdf::Document::SheetMaker& make);
     // A page of `tables` laid out once, to be filled with the texts of its slots. Throws
     // GenerationError when the tables are malformed or take more than one page.
     pdf::PageTemplate page_template(const std::vector<pdf::TablePtr>& tables) const;

@@ -1,7 +1,8 @@
-#include "pdf/compression_pool.h"
+#include "pdf/worker_pool.h"
 
 #include <algorithm>
-#include <chrono>
+#include <new>
+#include <system_error>
 
 #ifdef __linux__
 #include <sched.h>
@@ -21,79 +22,67 @@ std::size_t usable_cores() {
     return count > 0 ? count : 1;
 }
 
-CompressionPool::CompressionPool(std::size_t most) {
+WorkerPool::WorkerPool(std::size_t most) {
     const std::size_t cores = usable_cores();
-    // The thread that makes the pages is busy too, so one core gets no worker.
     const std::size_t count = cores > 1 ? std::min(cores, most) : 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        threads_.emplace_back([this] { work(); });
+    try {
+        threads_.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            threads_.emplace_back([this, i] { work(i); });
+        }
+    } catch (const std::system_error&) {
+        // Fewer workers only make the file slower to write, never different.
+    } catch (const std::bad_alloc&) {
     }
 }
 
-CompressionPool::~CompressionPool() {
+WorkerPool::~WorkerPool() {
+    stop();
+}
+
+void WorkerPool::stop() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
-        jobs_.clear();
     }
     wake_.notify_all();
     for (std::thread& thread : threads_) {
         thread.join();
     }
+    threads_.clear();
 }
 
-void CompressionPool::work() {
-    Deflater deflater;
+void WorkerPool::work(std::size_t worker) {
     for (;;) {
         Job job;
         {
             std::unique_lock lock(mutex_);
+            // Jobs given before the end still run: a later job may wait on an earlier one.
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) {
+            if (jobs_.empty()) {
                 return;
             }
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
         try {
-            job.result.set_value(deflater.compress(job.data));
+            job(worker);
         } catch (...) {
-            job.result.set_exception(std::current_exception());
+            // A job keeps its own failures; one that escapes has nobody to be told to.
         }
     }
 }
 
-void CompressionPool::give(std::string data) {
+void WorkerPool::give(Job job) {
     if (threads_.empty()) {
-        inline_.push_back(std::move(data));
+        job(0);
         return;
     }
-    Job job{std::move(data), {}};
-    results_.push_back(job.result.get_future());
     {
         const std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
-}
-
-bool CompressionPool::ready() const {
-    if (threads_.empty()) {
-        return false;
-    }
-    return !results_.empty() &&
-           results_.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
-std::string CompressionPool::take() {
-    if (threads_.empty()) {
-        const std::string data = std::move(inline_.front());
-        inline_.pop_front();
-        return own_.compress(data);
-    }
-    std::future<std::string> result = std::move(results_.front());
-    results_.pop_front();
-    return result.get();
 }
 
 }  // namespace tebrio::pdf
