@@ -1,8 +1,12 @@
 #include "pdf/pdf_renderer.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "pdf/content_stream.h"
 #include "pdf/error.h"
@@ -24,8 +28,23 @@ void append_reference(std::string& out, int object) {
     out += " 0 R";
 }
 
+// SOURCE_DATE_EPOCH, the convention of reproducible builds, makes two runs on the same data
+// give the same bytes.
+std::time_t creation_time() {
+    if (const char* fixed = std::getenv("SOURCE_DATE_EPOCH")) {
+        const std::string_view text(fixed);
+        long long seconds = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        if (!text.empty() && error == std::errc() && end == text.data() + text.size() &&
+            seconds >= 0) {
+            return static_cast<std::time_t>(seconds);
+        }
+    }
+    return std::time(nullptr);
+}
+
 std::string creation_date() {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = creation_time();
     std::tm utc{};
 #ifdef _WIN32
     gmtime_s(&utc, &now);

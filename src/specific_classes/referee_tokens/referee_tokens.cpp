@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <tuple>
 
@@ -75,6 +76,23 @@ Collection RefereeTokens::collect(const std::string& dbs_path, const Choices& ch
 
 GenerationSummary RefereeTokens::report(const std::string& dbs_path, const std::string& report_path,
                                         const Choices& chosen) {
+    // A system that has no memory or threads left to give says so in the standard library's
+    // words; the user reads ours.
+    try {
+        return generate(dbs_path, report_path, chosen);
+    } catch (const std::bad_alloc&) {
+        throw GenerationError(tr("There is not enough memory to generate the referee's tokens"));
+    } catch (const std::system_error& error) {
+        if (error.code() != std::errc::resource_unavailable_try_again) {
+            throw;
+        }
+        throw GenerationError(
+            tr("Cannot start a thread: the system has no more threads or memory to give"));
+    }
+}
+
+GenerationSummary RefereeTokens::generate(const std::string& dbs_path,
+                                          const std::string& report_path, const Choices& chosen) {
     check_resolvable(dbs_path);
     check_resolvable(report_path);
     check_not_the_database(dbs_path, report_path);

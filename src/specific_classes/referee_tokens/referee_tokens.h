@@ -72,6 +72,10 @@ class RefereeTokens {
     // is written: true prints the other cards. Empty, the first such row ends the generation,
     // as does a false.
     std::function<bool(const LeftOut& bad_rows)> skip_bad_rows;
+
+  private:
+    GenerationSummary generate(const std::string& dbs_path, const std::string& report_path,
+                               const Choices& chosen);
 };
 
 }  // namespace tebrio
