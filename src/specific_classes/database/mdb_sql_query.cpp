@@ -1,6 +1,7 @@
 #include "specific_classes/database/mdb_sql_query.h"
 
 #include <exception>
+#include <new>
 #include <system_error>
 
 #include "platform/platform_code.h"
@@ -170,13 +171,32 @@ class TableRun {
           cancel_(cancel),
           shared_(shared) {}
 
-    // With `check_count`, the rows are compared with mdb-count's count for the table.
+    // With `check_count`, the rows are compared with mdb-count's count for the table, which
+    // is taken while the rows are read.
     SqlResult run(bool check_count) {
+        if (!check_count) {
+            return read_rows();
+        }
+        Counted counted;
+        std::optional<std::jthread> counting;
+        try {
+            counting.emplace([this, &counted] { counted = count_rows(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the count is taken after the rows.
+        }
         SqlResult result = read_rows();
-        if (!result.ok() || !check_count) {
+        if (counting) {
+            counting->join();
+        } else if (result.ok()) {
+            counted = count_rows();
+        }
+        if (!result.ok()) {
             return result;
         }
-        if (auto fault = count_fault(retrieved_)) {
+        if (!counted.said.empty()) {
+            said_ += counted.said;
+        }
+        if (auto fault = count_fault(retrieved_, counted)) {
             return std::move(*fault);
         }
         return result;
@@ -220,6 +240,8 @@ class TableRun {
             return failure(too_large_text(error.limit), "", SqlFailureCause::too_large);
         } catch (const RunTooLong&) {
             return failure(too_long_text("mdb-sql", settings_), "", SqlFailureCause::time_limit);
+        } catch (const std::bad_alloc&) {
+            return failure(format_both("there is not enough memory"), "");
         } catch (const std::exception& error) {
             return failure(format_both("mdb-sql could not be run: {}", error.what()), "");
         }
@@ -285,22 +307,39 @@ class TableRun {
                            table, settings_.max_rows);
     }
 
-    // The count of rows that the file records for the table, against mdb-sql's count.
-    std::optional<SqlFailure> count_fault(std::size_t rows) {
-        if (cancel_ != nullptr && cancel_->load()) {
-            return failure({"cancelled", "cancelled"}, "");
-        }
+    // What mdb-count said, or why it could not be run.
+    struct Counted {
         ProcessOutput output;
+        std::optional<SqlFailure> failure;
+        std::string said;
+    };
+
+    Counted count_rows() {
+        Counted counted;
+        if (cancel_ != nullptr && cancel_->load()) {
+            counted.failure = failure({"cancelled", "cancelled"}, "");
+            return counted;
+        }
         try {
-            output = run_process({mdb_tools_program(settings_, "mdb-count"),
-                                  mdb_sql_file_argument(dbs_path_), query_.table},
-                                 "", options());
+            counted.output = run_process({mdb_tools_program(settings_, "mdb-count"),
+                                          mdb_sql_file_argument(dbs_path_), query_.table},
+                                         "", options());
+            counted.said = counted.output.standard_error;
+        } catch (const std::bad_alloc&) {
+            counted.failure = failure(format_both("there is not enough memory"), "");
         } catch (const std::exception& error) {
-            return failure(format_both("mdb-count could not be run: {}", error.what()), "");
+            counted.failure =
+                failure(format_both("mdb-count could not be run: {}", error.what()), "");
         }
-        if (!output.standard_error.empty()) {
-            said_ += output.standard_error;
+        return counted;
+    }
+
+    // The count of rows that the file records for the table, against mdb-sql's count.
+    std::optional<SqlFailure> count_fault(std::size_t rows, Counted& counted) {
+        if (counted.failure) {
+            return std::move(counted.failure);
         }
+        ProcessOutput& output = counted.output;
         if (auto fault = abnormal_end("mdb-count", output, settings_)) {
             return fault;
         }
@@ -432,7 +471,14 @@ std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
         threads.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             threads.emplace_back([&, i] {
-                SqlResult result = runs[i]->run(true);
+                // Nothing may leave the thread: a failure is the statement's result.
+                SqlResult result = [&]() -> SqlResult {
+                    try {
+                        return runs[i]->run(true);
+                    } catch (const std::bad_alloc&) {
+                        return failure(format_both("there is not enough memory"), "");
+                    }
+                }();
                 if (!result.ok()) {
                     for (std::size_t later = i + 1; later < count; ++later) {
                         cancel[later].store(true);
