@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "bench/sample_championship.h"
+#include "support/generated_championship.h"
 #include "support/lenex_file.h"
 
 int main(int argc, char** argv) {
-    tebrio::bench::ChampionshipSize size;
+    tebrio::fixture::ChampionshipSize size;
     std::string output;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        const tebrio::fixture::ChampionshipDb db = tebrio::bench::sample_championship(size);
+        const tebrio::fixture::ChampionshipDb db = tebrio::fixture::generated_championship(size);
         const std::string_view name = output;
         const auto ends_with = [&](std::string_view end) {
             return name.size() >= end.size() && name.substr(name.size() - end.size()) == end;

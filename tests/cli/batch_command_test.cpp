@@ -72,7 +72,7 @@ TEST(BatchCommand, HelpThatCannotBeWrittenIsAFailureSaidOnStandardError) {
 
 TEST(BatchCommand, AWrongCommandLineEndsWithStatus2BeforeAnythingIsTouched) {
     TempFolder folder;
-    good_championship().write(folder / "meet.mdb");
+    fixture::good_championship().write(folder / "meet.mdb");
     const struct {
         std::vector<std::string> arguments;
         std::string message;
@@ -103,7 +103,7 @@ TEST(BatchCommand, AWrongCommandLineEndsWithStatus2BeforeAnythingIsTouched) {
 // language, while naming the road there is prints as usual.
 TEST(BatchCommand, OnLinuxOnlyTheMdbtoolsRoadCanBeChosen) {
     TempFolder folder;
-    good_championship().write(folder / "meet.mdb");
+    fixture::good_championship().write(folder / "meet.mdb");
     const CommandResult ado =
         run_batch_in(folder.path(), {"meet.mdb", "out.pdf", "--reader", "ado"});
     EXPECT_EQ(ado.exit_status, 2);
@@ -123,7 +123,7 @@ TEST(BatchCommand, OnLinuxOnlyTheMdbtoolsRoadCanBeChosen) {
 
 TEST(BatchCommand, BothOptionFormsAndPathsAfterDoubleDashReachTheGeneration) {
     TempFolder folder;
-    good_championship().write(folder / "-meet.mdb");
+    fixture::good_championship().write(folder / "-meet.mdb");
     const CommandResult spaced = run_batch_in(
         folder.path(), {"--from", "1", "--to", "2", "--phase", "1", "--", "-meet.mdb", "a.pdf"});
     ASSERT_EQ(spaced.exit_status, 0) << spaced.err;

@@ -72,7 +72,7 @@ TEST_P(BadDatabaseInTheWindow, ShowsTheMessageAndWritesNothing) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "out"), fs::directory_iterator()), 1);
 
     const fs::path good = folder_ / "good.mdb";
-    good_championship().write(good);
+    fixture::good_championship().write(good);
     MessageSeen success;
     wxTEST_DIALOG(click(view().btn_generate), AnswerFile(good.string()),
                   AnswerFile(output.string()), AnswerMessage(wxID_YES),
@@ -108,7 +108,7 @@ TEST_P(BadDatabaseInTheWindow, YesPrintsTheOtherCardsAndSaysHowManyRowsWereLeftO
 }
 
 TEST_F(ManyBadRows, ShowsTenBadRowsAndTheCountOfTheRest) {
-    fixture::ChampionshipDb db = good_championship();
+    fixture::ChampionshipDb db = fixture::good_championship();
     for (int k = 0; k < 12; ++k) {
         db.registration(100 + k, "9", "Pazos", "Brais", "M", "ORE", 2006);
         db.result("F", "50M", "ABS", 1, 100 + k, 3, k);
@@ -129,7 +129,7 @@ TEST_F(ManyBadRows, ShowsTenBadRowsAndTheCountOfTheRest) {
 // A row whose cards are all outside the chosen events takes nothing: no question, and the
 // success message counts no row left out.
 TEST_F(ManyBadRows, AskNothingForRowsOutsideTheChosenEvents) {
-    fixture::ChampionshipDb db = good_championship();
+    fixture::ChampionshipDb db = fixture::good_championship();
     db.registration(4, "444", "Pazos", "Brais", "M", "ORE", 2006)
         .result("F", "50M", "ABS", 1, 4, 2, 6);
     const fs::path database = folder_ / "outside.mdb";

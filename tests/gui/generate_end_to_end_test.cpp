@@ -31,10 +31,15 @@ fixture::ChampionshipDb championship(int swimmers) {
     fixture::ChampionshipDb db;
     db.championship("Campionato Galego de Inverno", "SANTA CRUZ").club("LUG", "Club Natación Lugo");
     for (int k = 0; k < swimmers; ++k) {
-        db.registration(k + 1, std::to_string(1000 + k), "Núñez " + std::to_string(k), "Uxía", "F",
-                        "LUG", 2005);
-        db.phase("F", "100L", "C" + std::to_string(k), 1 + k % 2, 1, 1 + k, "04/03/2017");
-        db.result("F", "100L", "C" + std::to_string(k), 1 + k % 2, k + 1, 1, 1 + k % 8);
+        const fixture::Event event{
+            .categorycode = "C" + std::to_string(k), .phasecode = 1 + k % 2, .sessionorder = 1 + k};
+        db.swimmer({.registerid = k + 1,
+                    .license = std::to_string(1000 + k),
+                    .familyname = "Núñez " + std::to_string(k),
+                    .givenname = "Uxía",
+                    .yearofbirth = 2005})
+            .event(event)
+            .swim(event, k + 1, 1, 1 + k % 8);
     }
     return db;
 }
@@ -122,10 +127,15 @@ TEST_F(GenerateEndToEnd, AFailedGenerationWritesNothingAndTheNextOneSucceeds) {
 TEST_F(GenerateEndToEnd, TheSuccessMessageCountsTheCardsWrittenAndTheBatchToolToo) {
     fixture::ChampionshipDb db;
     db.championship("Campionato Galego de Inverno", "LUGO").club("LUG", "Club Natación Lugo");
-    for (int event = 96; event <= 104; ++event) {
-        db.registration(event, std::to_string(event), "Núñez", "Uxía", "F", "LUG", 2005);
-        db.phase("F", std::to_string(event) + "L", "ABS", 1, 1, event, "04/03/2017");
-        db.result("F", std::to_string(event) + "L", "ABS", 1, event, 1, 1);
+    for (int number = 96; number <= 104; ++number) {
+        const fixture::Event event{.eventcode = std::to_string(number) + "L",
+                                   .sessionorder = number};
+        db.swimmer({.registerid = number,
+                    .license = std::to_string(number),
+                    .givenname = "Uxía",
+                    .yearofbirth = 2005})
+            .event(event)
+            .swim(event, number, 1, 1);
     }
     const fs::path database = fs::canonical(work_.path()) / "past_99.mdb";
     db.write(database);
@@ -170,10 +180,16 @@ TEST_F(GenerateEndToEnd, StartDatesPrintByTheColumnsTypeInTheWindowAndTheBatchTo
             db.schema("phase").set_type("startdate", fixture::ColumnType::datetime());
         }
         for (std::size_t k = 0; k < c.dates.size(); ++k) {
-            const int event = static_cast<int>(k) + 1;
-            db.registration(event, std::to_string(event), "Núñez", "Uxía", "F", "LUG", 2005)
-                .phase("F", "100L", "C" + std::to_string(k), 1, 1, event, c.dates[k])
-                .result("F", "100L", "C" + std::to_string(k), 1, event, 1, 1);
+            const int number = static_cast<int>(k) + 1;
+            const fixture::Event event{.categorycode = "C" + std::to_string(k),
+                                       .sessionorder = number,
+                                       .startdate = c.dates[k]};
+            db.swimmer({.registerid = number,
+                        .license = std::to_string(number),
+                        .givenname = "Uxía",
+                        .yearofbirth = 2005})
+                .event(event)
+                .swim(event, number, 1, 1);
         }
         const fs::path database = fs::canonical(work_.path()) / (std::string(c.name) + ".mdb");
         db.write(database);

@@ -50,7 +50,7 @@ class RefusedInTheWindow : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(app().start(program_dir().string()));
-        good_championship().write(database_);
+        fixture::good_championship().write(database_);
         std::ofstream(output_) << "the cards of yesterday";
     }
     void TearDown() override { end_started_app(); }

@@ -75,16 +75,19 @@ class CardFitTest : public ::testing::Test {
         fixture::long_text_championship().write(path);
         return path;
     }
-    std::filesystem::path short_championship() {
+    // Four cards of one sheet, each of its own event, under `title`.
+    static fixture::ChampionshipDb four_cards(const std::string& title) {
         fixture::ChampionshipDb db;
-        db.championship("Trofeo de Lugo", "LUGO").club("LUG", "Club Natación Lugo");
+        db.championship(title, "LUGO").club("LUG", "Club Natación Lugo");
         for (int k = 0; k < 4; ++k) {
-            db.registration(k + 1, "123456", "Núñez", "Iria", "F", "LUG", 2008);
-            db.phase("F", "100L", "ABS", 1, 1, k + 1, "04/03/2017");
-            db.result("F", "100L", "ABS", 1, k + 1, 1, k + 1);
+            const fixture::Event event{.sessionorder = k + 1};
+            db.swimmer({.registerid = k + 1}).event(event).swim(event, k + 1, 1, k + 1);
         }
+        return db;
+    }
+    std::filesystem::path short_championship() {
         const std::filesystem::path path = folder_ / "short.mdb";
-        db.write(path);
+        four_cards("Trofeo de Lugo").write(path);
         return path;
     }
     test::PdfContent generate(const std::filesystem::path& database) {
@@ -203,16 +206,8 @@ TEST_F(CardFitTest, TheShrunkDateLineStaysCentredInItsCard) {
 // A title just too long for its room shrinks; the logo leaves the right card a little less
 // room than the left, yet the two titles of a sheet row stand at one size.
 TEST_F(CardFitTest, BothTitlesOfASheetRowShrinkToOneSize) {
-    fixture::ChampionshipDb db;
-    db.championship("XLV Campionato de España de Natación de Inverno Open", "LUGO")
-        .club("LUG", "Club Natación Lugo");
-    for (int k = 0; k < 4; ++k) {
-        db.registration(k + 1, "123456", "Núñez", "Iria", "F", "LUG", 2008);
-        db.phase("F", "100L", "ABS", 1, 1, k + 1, "04/03/2017");
-        db.result("F", "100L", "ABS", 1, k + 1, 1, k + 1);
-    }
     const std::filesystem::path database = folder_ / "title.mdb";
-    db.write(database);
+    four_cards("XLV Campionato de España de Natación de Inverno Open").write(database);
     const test::PdfContent pdf = generate(database);
     expect_inside_cards(pdf);
     std::vector<const test::PdfWord*> titles;

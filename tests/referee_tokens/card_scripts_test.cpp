@@ -23,6 +23,7 @@
 #include "support/pdf_words.h"
 #include "support/program_folder.h"
 #include "support/run_command.h"
+#include "support/sample_championship.h"
 #include "support/shaping_reference.h"
 #include "support/temp_folder.h"
 
@@ -66,17 +67,12 @@ std::string seen_backwards(const std::string& text) {
 class CardScriptsTest : public ::testing::Test {
   protected:
     std::filesystem::path generate() {
-        fixture::ChampionshipDb db;
-        db.championship("Trofeo Internacional", "LUGO").club("LUG", "Club Natación Lugo");
-        db.phase("F", "100L", "ABS", 1, 1, 1, "04/03/2017");
-        int k = 0;
+        std::vector<fixture::SwimmerName> names;
         for (const Swimmer& s : kSwimmers) {
-            ++k;
-            db.registration(k, fmt::format("L{}", k), s.family, s.given, "F", "LUG", 2000 + k);
-            db.result("F", "100L", "ABS", 1, k, 1, k);
+            names.push_back({s.family, s.given});
         }
         const std::filesystem::path database = folder_ / "scripts.mdb";
-        db.write(database);
+        fixture::one_heat_of(names).write(database);
         const std::filesystem::path pdf = folder_ / "tokens.pdf";
         referee_tokens_.report(database.string(), pdf.string(), Choices{.to_event = 999});
         return pdf;

@@ -68,11 +68,16 @@ class CardSheetTest : public ::testing::Test {
         fixture::ChampionshipDb db;
         db.championship("Campionato Galego de Inverno", venue).club("LUG", "Club Natación Lugo");
         for (int k = 0; k < n; ++k) {
-            db.registration(k + 1, fmt::format("L{:03}", k), fmt::format("Surname{:02}", k), "Iria",
-                            "F", "LUG", 2000 + k);
-            db.phase("F", "100L", fmt::format("C{}", k), 1 + k % 2, 1, k + 1,
-                     k % 2 == 0 ? "04/03/2017" : "05/03/2017");
-            db.result("F", "100L", fmt::format("C{}", k), 1 + k % 2, k + 1, k % 3, k % 8);
+            const fixture::Event event{.categorycode = fmt::format("C{}", k),
+                                       .phasecode = 1 + k % 2,
+                                       .sessionorder = k + 1,
+                                       .startdate = k % 2 == 0 ? "04/03/2017" : "05/03/2017"};
+            db.swimmer({.registerid = k + 1,
+                        .license = fmt::format("L{:03}", k),
+                        .familyname = fmt::format("Surname{:02}", k),
+                        .yearofbirth = 2000 + k})
+                .event(event)
+                .swim(event, k + 1, k % 3, k % 8);
         }
         const std::filesystem::path path = folder_ / "championship.mdb";
         db.write(path);

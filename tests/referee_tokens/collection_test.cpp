@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 
 #include "specific_classes/config.h"
@@ -17,6 +16,7 @@
 #include "specific_classes/generation_error.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 #include "support/championship_db.h"
+#include "support/championship_rows.h"
 #include "support/program_folder.h"
 #include "support/rows_in_memory.h"
 #include "support/temp_folder.h"
@@ -46,8 +46,12 @@ ChampionshipDb small_championship() {
                   {"F", "50M", 2, 5},  {"M", "400S", 3, 9}, {"F", "100B", 1, 10},
                   {"X", "200L", 2, 20}};
     for (const auto& e : events) {
-        db.phase(e.gender, e.code, "ABS", e.phase, e.phase, e.order, "04/03/2017");
-        db.result(e.gender, e.code, "ABS", e.phase, 1, 1, 4);
+        const fixture::Event event{.gendercode = e.gender,
+                                   .eventcode = e.code,
+                                   .phasecode = e.phase,
+                                   .phaseorder = e.phase,
+                                   .sessionorder = e.order};
+        db.event(event).swim(event, 1, 1, 4);
     }
     return db;
 }
@@ -171,9 +175,17 @@ TEST_F(CollectionTest, StartDateIsReadByTheColumnsType) {
         }
         for (std::size_t k = 0; k < cases.size(); ++k) {
             const int order = static_cast<int>(k) + 1;
-            dated.registration(order, "1", "A", "B", "F", "LUG", 2000)
-                .phase("F", "100L", "C" + std::to_string(k), 1, 1, order, cases[k].startdate)
-                .result("F", "100L", "C" + std::to_string(k), 1, order, 1, 1);
+            const fixture::Event event{.categorycode = "C" + std::to_string(k),
+                                       .sessionorder = order,
+                                       .startdate = cases[k].startdate};
+            dated
+                .swimmer({.registerid = order,
+                          .license = "1",
+                          .familyname = "A",
+                          .givenname = "B",
+                          .yearofbirth = 2000})
+                .event(event)
+                .swim(event, order, 1, 1);
         }
         // By event: the tokens in the order of the cases.
         const Collection collection = collect(dated, 0, 999, 0, SortOrder::by_event);
@@ -191,18 +203,14 @@ TEST_F(CollectionTest, StartDateIsReadByTheColumnsType) {
 // Through ADO a date/time column arrives as a date; a text is a text column's, read by
 // character position as it stands, even when it looks like mdb-sql's month-first form.
 TEST(CollectionFromAdo, AStartDateTextIsReadAsItStands) {
-    using statements::kChampionship, statements::kClubdesc, statements::kRegister,
-        statements::kPhase, statements::kResult;
-    const std::int64_t one = 1;
-    std::map<std::string, Rows> tables = {
-        {kChampionship, {{"C", "V"}}},
-        {kClubdesc, {{"LUG", "L"}}},
-        {kRegister, {{one, "1", "A", "B", "F", "LUG", std::int64_t{2000}}}},
-        {kPhase, {{"F", "100L", "ABS", one, one, one, "03/04/17 00:00:00"}}},
-        {kResult, {{"F", "100L", "ABS", one, one, one, one}}},
-    };
+    ChampionshipDb db;
+    db.championship("C", "V")
+        .club("LUG", "L")
+        .registration(1, "1", "A", "B", "F", "LUG", 2000)
+        .phase("F", "100L", "ABS", 1, 1, 1, "03/04/17 00:00:00")
+        .result("F", "100L", "ABS", 1, 1, 1, 1);
     Config config(test::built_program_folder().string());
-    AdoReader reader(std::make_unique<test::RowsInMemory>(std::move(tables)));
+    AdoReader reader(std::make_unique<test::RowsInMemory>(fixture::ado_tables(db)));
     const Collection collection =
         RefereeTokens(config, reader).collect("meet.mdb", Choices{.to_event = 999});
     ASSERT_EQ(collection.tokens.size(), 1u);

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(Batch, BadDatabaseRun, testing::ValuesIn(bad_databases(
 TEST(GoodDatabaseRun, ReplacesTheEarlierFileAndLeavesNothingElse) {
     TempFolder folder;
     const fs::path database = folder / "meet.mdb";
-    good_championship().write(database);
+    fixture::good_championship().write(database);
     const fs::path output = folder / "referee_tokens.pdf";
     write_bytes(output, earlier_pdf_bytes());
     const CommandResult run = run_batch({database.string(), output.string()});
@@ -104,7 +104,7 @@ TEST(GoodDatabaseRun, ReplacesTheEarlierFileAndLeavesNothingElse) {
 // becomes the working folder.
 TEST(GoodDatabaseRun, TakesRelativePathsFromTheFolderItWasStartedIn) {
     TempFolder folder;
-    good_championship().write(folder / "meet.mdb");
+    fixture::good_championship().write(folder / "meet.mdb");
     fs::create_directory(folder / "cards");
     const CommandResult run = run_batch({"meet.mdb", "cards/referee_tokens.pdf"},
                                         "cd '" + folder.path().string() + "' && exec \"$@\"");

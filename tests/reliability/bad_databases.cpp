@@ -15,7 +15,7 @@ constexpr std::string_view kDatabase = "{database}";
 // A good championship spoilt by `spoil`, written to the path.
 std::function<void(const fs::path&)> spoilt(std::function<void(ChampionshipDb&)> spoil) {
     return [spoil = std::move(spoil)](const fs::path& database) {
-        ChampionshipDb db = good_championship();
+        ChampionshipDb db = fixture::good_championship();
         spoil(db);
         db.write(database);
     };
@@ -32,7 +32,7 @@ void write_text(const fs::path& path, const std::string& text) {
 // The first `size` bytes of a good file, as a copy cut short in transfer leaves it.
 std::function<void(const fs::path&)> truncated(std::uintmax_t size) {
     return [size](const fs::path& database) {
-        good_championship().write(database);
+        fixture::good_championship().write(database);
         if (fs::file_size(database) <= size) {
             throw std::logic_error("the good championship is too small to be cut at " +
                                    std::to_string(size));
@@ -53,24 +53,6 @@ std::vector<std::string> BadDatabase::expected_parts(const fs::path& database) c
         }
     }
     return parts;
-}
-
-ChampionshipDb good_championship() {
-    ChampionshipDb db;
-    db.championship("Campionato Galego de Inverno", "LUGO")
-        .club("LUG", "Club Natación Lugo")
-        .club("VIG", "Real Club Náutico de Vigo")
-        .registration(1, "111", "Núñez", "María José", "F", "LUG", 2008)
-        .registration(2, "222", "Viñas", "Xián", "M", "VIG", 2007)
-        .registration(3, "333", "Otero", "Ana", "F", "LUG", 2009)
-        .phase("F", "100L", "ABS", 1, 1, 1, "04/03/2017")
-        .phase("M", "200E", "ABS", 2, 1, 2, "04/03/2017")
-        .phase("F", "50M", "ABS", 1, 1, 3, "05/03/2017")
-        .result("F", "100L", "ABS", 1, 1, 1, 4)
-        .result("F", "100L", "ABS", 1, 3, 1, 5)
-        .result("M", "200E", "ABS", 2, 2, 2, 3)
-        .result("F", "50M", "ABS", 1, 3, 1, 1);
-    return db;
 }
 
 const std::vector<BadDatabase>& bad_databases() {

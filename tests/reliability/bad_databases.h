@@ -1,7 +1,8 @@
 #pragma once
-// Championship databases that cannot be printed, each with the parts its failure message
-// must hold, in Galician: both front ends run with the catalogue beside the program, so a
-// part in English would mean a text that escaped translation. Every front end (the batch command,
+// Championship databases that cannot be printed, most of them fixture::good_championship()
+// spoilt, each with the parts its failure message must hold, in Galician: both front ends run
+// with the catalogue beside the program, so a part in English would mean a text that escaped
+// translation. Every front end (the batch command,
 // the window) goes through the same list: make the file, run a generation on it, check that it
 // fails with a message holding every part, writes no PDF and leaves an earlier PDF of that name
 // alone.
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "support/championship_db.h"
+#include "support/sample_championship.h"
 
 namespace tebrio::test {
 
@@ -31,9 +32,6 @@ struct BadDatabase {
     // The parts with "{database}" filled in.
     std::vector<std::string> expected_parts(const std::filesystem::path& database) const;
 };
-
-// A championship that prints: two clubs, three swimmers, three events with four results.
-fixture::ChampionshipDb good_championship();
 
 const std::vector<BadDatabase>& bad_databases();
 

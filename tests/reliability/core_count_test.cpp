@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "bench/sample_championship.h"
 #include "reliability/batch_support.h"
+#include "support/generated_championship.h"
 #include "support/temp_folder.h"
 
 namespace tebrio::test {
@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 TEST(CoreCount, OneCoreAndEveryCoreWriteTheSameBytes) {
     TempFolder folder;
     const fs::path database = folder / "meet.mdb";
-    bench::sample_championship({.results = 2000, .swimmers = 300, .events = 20, .clubs = 12})
+    fixture::generated_championship({.results = 2000, .swimmers = 300, .events = 20, .clubs = 12})
         .write(database);
     for (const char* sort : {"0", "1"}) {
         std::string alone;

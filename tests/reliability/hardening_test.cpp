@@ -25,11 +25,11 @@
 #include <thread>
 #include <vector>
 
-#include "bench/sample_championship.h"
 #include "platform/translate.h"
 #include "reliability/bad_databases.h"
 #include "reliability/batch_support.h"
 #include "specific_classes/database/statements.h"
+#include "support/generated_championship.h"
 #include "support/pdf_words.h"
 #include "support/process.h"
 #include "support/program_folder.h"
@@ -92,7 +92,7 @@ class Hardening : public testing::Test {
     }
 
     void SetUp() override {
-        good_championship().write(database_);
+        fixture::good_championship().write(database_);
         fs::create_directory(bin_);
     }
 
@@ -310,7 +310,8 @@ TEST_F(Hardening, TheDateLookupIsToldOnlyWhereThePhaseIsRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fixture::ChampionshipDb db = c.datetime ? fixture::ChampionshipDb() : good_championship();
+        fixture::ChampionshipDb db =
+            c.datetime ? fixture::ChampionshipDb() : fixture::good_championship();
         if (c.datetime) {
             db.schema("phase").set_type("startdate", fixture::ColumnType::datetime());
             db.championship("C", "V")
@@ -504,7 +505,7 @@ TEST_F(Hardening, AFileOfNothingButBlankSpaceIsCalledEmpty) {
 TEST(TerminationRequest, RemovesTheTemporaryFileAndKeepsTheEarlierOne) {
     TempFolder folder;
     const fs::path database = folder / "large.mdb";
-    bench::sample_championship({.results = 20000}).write(database);
+    fixture::generated_championship({.results = 20000}).write(database);
     const fs::path output = folder / "cards" / "referee_tokens.pdf";
     fs::create_directory(folder / "cards");
     write_bytes(output, earlier_pdf_bytes());

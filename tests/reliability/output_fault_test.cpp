@@ -15,9 +15,9 @@
 #include <string>
 #include <thread>
 
-#include "bench/sample_championship.h"
 #include "reliability/bad_databases.h"
 #include "reliability/batch_support.h"
+#include "support/generated_championship.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 
@@ -35,7 +35,7 @@ bool is_temporary_of(const std::string& name, const std::string& /*target*/) {
 
 class OutputFault : public testing::Test {
   protected:
-    void SetUp() override { good_championship().write(database_); }
+    void SetUp() override { fixture::good_championship().write(database_); }
 
     TempFolder folder_;
     const fs::path database_ = folder_ / "meet.mdb";
@@ -172,7 +172,7 @@ std::optional<fs::path> grown_temporary(const fs::path& folder, const std::strin
 TEST(KilledWhileWriting, TheEarlierFileStaysWholeAndTheRealNameHoldsNoPartialFile) {
     TempFolder folder;
     const fs::path database = folder / "large.mdb";
-    bench::sample_championship({.results = 20000}).write(database);
+    fixture::generated_championship({.results = 20000}).write(database);
     const fs::path cards = folder / "cards";
     fs::create_directory(cards);
     const fs::path output = cards / "referee_tokens.pdf";
@@ -199,7 +199,7 @@ TEST(KilledWhileWriting, TheEarlierFileStaysWholeAndTheRealNameHoldsNoPartialFil
               (std::set<std::string>{"referee_tokens.pdf", temporary->filename().string()}));
 
     TempFolder small;
-    good_championship().write(small / "meet.mdb");
+    fixture::good_championship().write(small / "meet.mdb");
     const CommandResult again = run_batch({(small / "meet.mdb").string(), output.string()});
     ASSERT_EQ(again.exit_status, 0) << again.err;
     EXPECT_EQ(file_bytes(output).substr(0, 5), "%PDF-");

@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "bench/sample_championship.h"
 #include "reliability/batch_support.h"
+#include "support/generated_championship.h"
 #include "support/pdf_words.h"
 #include "support/temp_folder.h"
 
@@ -35,7 +35,7 @@ struct Limit {
 TEST(ResourceLimit, EveryLimitEndsInTheWholePdfOrAClearRefusal) {
     TempFolder folder;
     const fs::path database = folder / "meet.mdb";
-    bench::sample_championship({.results = 2000, .swimmers = 300, .events = 20, .clubs = 12})
+    fixture::generated_championship({.results = 2000, .swimmers = 300, .events = 20, .clubs = 12})
         .write(database);
     const fs::path output = folder / "referee_tokens.pdf";
     const fs::path temporary = folder / "tmp";

@@ -25,6 +25,9 @@ using fixture::ChampionshipDb;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+const fixture::Event kEvent1;  // women's 100 m freestyle
+const fixture::Event kEvent2{.eventcode = "200E", .sessionorder = 2};
+
 // Event 1 has two cards (Núñez, Otero), event 2 one (Núñez).
 ChampionshipDb two_events() {
     ChampionshipDb db;
@@ -33,35 +36,32 @@ ChampionshipDb two_events() {
         .club("ABC", "Club Abanca")
         .registration(1, "111", "Núñez", "Iria", "F", "LUG", 2008)
         .registration(2, "222", "Otero", "Ana", "F", "LUG", 2009)
-        .phase("F", "100L", "ABS", 1, 1, 1, "04/03/2017")
-        .phase("F", "200E", "ABS", 1, 1, 2, "04/03/2017")
-        .result("F", "100L", "ABS", 1, 1, 1, 4)
-        .result("F", "100L", "ABS", 1, 2, 1, 5)
-        .result("F", "200E", "ABS", 1, 1, 1, 3);
+        .event(kEvent1)
+        .event(kEvent2)
+        .swim(kEvent1, 1, 1, 4)
+        .swim(kEvent1, 2, 1, 5)
+        .swim(kEvent2, 1, 1, 3);
     return db;
 }
 
 // A club code in another case than its clubdesc row; the swimmer swims in event 1.
 void club_in_another_case(ChampionshipDb& db) {
-    db.registration(101, "333", "Pazos", "Uxía", "F", "abc", 2007)
-        .result("F", "100L", "ABS", 1, 101, 2, 3);
+    db.registration(101, "333", "Pazos", "Uxía", "F", "abc", 2007).swim(kEvent1, 101, 2, 3);
 }
 
 // A club that clubdesc lacks; its swimmer swims only in event 2.
 void missing_club_in_event_2(ChampionshipDb& db) {
-    db.registration(7, "777", "Souto", "Brais", "F", "ZZZ", 2006)
-        .result("F", "200E", "ABS", 1, 7, 1, 5);
+    db.registration(7, "777", "Souto", "Brais", "F", "ZZZ", 2006).swim(kEvent2, 7, 1, 5);
 }
 
 // An event code with no style letter, with two swimmers, as event 3.
 void event_without_style_letter(ChampionshipDb& db) {
-    db.phase("F", "100X", "ABS", 1, 1, 3, "05/03/2017")
-        .result("F", "100X", "ABS", 1, 1, 1, 2)
-        .result("F", "100X", "ABS", 1, 2, 1, 6);
+    const fixture::Event event3{.eventcode = "100X", .sessionorder = 3, .startdate = "05/03/2017"};
+    db.event(event3).swim(event3, 1, 1, 2).swim(event3, 2, 1, 6);
 }
 
 void unknown_registration_in_event_2(ChampionshipDb& db) {
-    db.result("F", "200E", "ABS", 1, 88, 2, 1);
+    db.swim(kEvent2, 88, 2, 1);
 }
 
 // A result whose event is not in phase: it cannot be told which event number it has.

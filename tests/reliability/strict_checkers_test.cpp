@@ -12,10 +12,11 @@
 #include <sstream>
 #include <string>
 
-#include "bench/sample_championship.h"
 #include "reliability/batch_support.h"
 #include "support/championship_db.h"
+#include "support/generated_championship.h"
 #include "support/long_texts.h"
+#include "support/sample_championship.h"
 #include "support/temp_folder.h"
 
 namespace tebrio {
@@ -36,7 +37,7 @@ class StrictCheckers : public ::testing::Test {
     }
     std::filesystem::path big_file() {
         const std::filesystem::path database = folder_ / "big.mdb";
-        bench::sample_championship({.results = 20000}).write(database);
+        fixture::generated_championship({.results = 20000}).write(database);
         return generate(database);
     }
 
@@ -87,7 +88,7 @@ TEST_F(StrictCheckers, TheLongestTexts) {
 // Joined Arabic letters with their vowel marks raised and moved over them, a lam-alef
 // ligature, pointed Hebrew, Devanagari conjuncts and vowel signs, Chinese.
 TEST_F(StrictCheckers, NamesInShapedScripts) {
-    const char* const names[][2] = {
+    const std::vector<fixture::SwimmerName> names = {
         {"\u0645\u064f\u062d\u064e\u0645\u0651\u064e\u062f "
          "\u0627\u0644\u0623\u064e\u0645\u0650\u064a\u0646",
          "\u0639\u064f\u0644\u0627"},
@@ -96,17 +97,8 @@ TEST_F(StrictCheckers, NamesInShapedScripts) {
          "\u092a\u094d\u0930\u093f\u092f\u093e \u0915\u0941\u092e\u093e\u0930\u0940"},
         {"\u738b", "\u5c0f\u660e"},
     };
-    fixture::ChampionshipDb db;
-    db.championship("Trofeo Internacional", "LUGO").club("LUG", "Club Natación Lugo");
-    db.phase("F", "100L", "ABS", 1, 1, 1, "04/03/2017");
-    int k = 0;
-    for (const auto& [family, given] : names) {
-        ++k;
-        db.registration(k, fmt::format("L{}", k), family, given, "F", "LUG", 2000 + k);
-        db.result("F", "100L", "ABS", 1, k, 1, k);
-    }
     const std::filesystem::path database = folder_ / "scripts.mdb";
-    db.write(database);
+    fixture::one_heat_of(names).write(database);
     const std::filesystem::path pdf = generate(database);
     expect_qpdf_clean(pdf);
     expect_ghostscript_clean(pdf);

@@ -1,6 +1,7 @@
 #include "support/championship_db.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace tebrio::fixture {
 
@@ -138,6 +139,10 @@ ChampionshipDb::ChampionshipDb() {
 }
 
 ChampionshipTable& ChampionshipDb::schema(std::string_view table) {
+    return const_cast<ChampionshipTable&>(std::as_const(*this).schema(table));
+}
+
+const ChampionshipTable& ChampionshipDb::schema(std::string_view table) const {
     for (std::size_t i = 0; i < std::size(read_names); ++i) {
         if (read_names[i] == table) {
             return tables_[i];
@@ -180,6 +185,22 @@ ChampionshipDb& ChampionshipDb::result(Cell gendercode, Cell eventcode, Cell cat
                                std::move(phasecode), std::move(registerid), std::move(unitcode),
                                std::move(lane)});
     return *this;
+}
+
+ChampionshipDb& ChampionshipDb::swimmer(const Swimmer& swimmer) {
+    return registration(swimmer.registerid, swimmer.license, swimmer.familyname, swimmer.givenname,
+                        swimmer.gender, swimmer.clubcode, swimmer.yearofbirth);
+}
+
+ChampionshipDb& ChampionshipDb::event(const Event& event) {
+    return phase(event.gendercode, event.eventcode, event.categorycode, event.phasecode,
+                 event.phaseorder, event.sessionorder, event.startdate);
+}
+
+ChampionshipDb& ChampionshipDb::swim(const Event& event, Cell registerid, Cell unitcode,
+                                     Cell lane) {
+    return result(event.gendercode, event.eventcode, event.categorycode, event.phasecode,
+                  std::move(registerid), std::move(unitcode), std::move(lane));
 }
 
 MdbWriter ChampionshipDb::writer() const {

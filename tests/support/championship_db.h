@@ -10,6 +10,13 @@
 //         .registration(1, "123456", "Núñez", "María José", "F", "LUG", 2008)
 //         .phase("F", "100L", "ABS", 1, 1, 9, "03/04/2017")
 //         .result("F", "100L", "ABS", 1, 1, 2, 4);
+//
+// or, naming only what differs from an ordinary swimmer and event:
+//
+//     const tebrio::fixture::Event backstroke{.eventcode = "200E", .sessionorder = 2};
+//     db.swimmer({.registerid = 2, .familyname = "Otero"})
+//         .event(backstroke)
+//         .swim(backstroke, 2, 1, 5);  // registerid, unit (heat), lane
 //     db.schema("result").set_type("lane", ColumnType::text(10));  // now "abc" fits too
 //     db.schema("phase").drop("startdate");
 //     db.write(folder / "meet.mdb");
@@ -75,6 +82,29 @@ class ChampionshipTable {
     bool omitted_ = false;
 };
 
+// A register row with its columns named. What a test leaves out is an ordinary swimmer's.
+struct Swimmer {
+    Cell registerid;
+    Cell license = "123456";
+    Cell familyname = "Núñez";
+    Cell givenname = "Iria";
+    Cell gender = "F";
+    Cell clubcode = "LUG";
+    Cell yearofbirth = 2008;
+};
+
+// A phase row: one event swum in one phase. Its first four columns are the key that the
+// results of the event repeat, which swim() copies from it.
+struct Event {
+    Cell gendercode = "F";
+    Cell eventcode = "100L";
+    Cell categorycode = "ABS";
+    Cell phasecode = 1;
+    Cell phaseorder = 1;
+    Cell sessionorder = 1;
+    Cell startdate = "04/03/2017";
+};
+
 class ChampionshipDb {
   public:
     ChampionshipDb();
@@ -82,6 +112,7 @@ class ChampionshipDb {
     // "championship", "clubdesc", "register", "phase" or "result" (the names the program
     // reads, whatever rename gave them); throws std::out_of_range for any other.
     ChampionshipTable& schema(std::string_view table);
+    const ChampionshipTable& schema(std::string_view table) const;
 
     // championship(champdesc TEXT(100), location TEXT(50))
     ChampionshipDb& championship(Cell champdesc, Cell location);
@@ -99,6 +130,11 @@ class ChampionshipDb {
     //        registerid LONG, unitcode INTEGER, lane INTEGER)
     ChampionshipDb& result(Cell gendercode, Cell eventcode, Cell categorycode, Cell phasecode,
                            Cell registerid, Cell unitcode, Cell lane);
+
+    ChampionshipDb& swimmer(const Swimmer& swimmer);
+    ChampionshipDb& event(const Event& event);
+    // A result row of `event` for the swimmer `registerid`, in unit (heat) `unitcode`.
+    ChampionshipDb& swim(const Event& event, Cell registerid, Cell unitcode, Cell lane);
 
     // More tables, written after the championship ones, as real meet files have.
     MdbWriter& other_tables() { return others_; }

@@ -92,9 +92,8 @@ void write_lxf(const std::filesystem::path& path,
 }
 
 std::string lenex_from_championship(const ChampionshipDb& db) {
-    ChampionshipDb& tables = const_cast<ChampionshipDb&>(db);
     std::string name, city;
-    for (const CellRow& row : tables.schema("championship").rows()) {
+    for (const CellRow& row : db.schema("championship").rows()) {
         name = text_of(row[0]);
         city = text_of(row[1]);
     }
@@ -108,7 +107,7 @@ std::string lenex_from_championship(const ChampionshipDb& db) {
     std::map<std::string, std::vector<EventOut>> by_date;
     std::map<std::string, std::pair<std::string, std::size_t>> by_code;  // code → date, index
     int next_event = 1;
-    for (const CellRow& row : tables.schema("phase").rows()) {
+    for (const CellRow& row : db.schema("phase").rows()) {
         const std::string date = text_of(row[6]);
         if (!by_date.count(date)) {
             dates.push_back(date);
@@ -122,7 +121,7 @@ std::string lenex_from_championship(const ChampionshipDb& db) {
     // Entries per athlete, heats per event.
     std::map<std::string, std::vector<std::string>> entries;  // registerid → ENTRY lines
     int next_heat = 1;
-    for (const CellRow& row : tables.schema("result").rows()) {
+    for (const CellRow& row : db.schema("result").rows()) {
         const std::string code = fmt::format("{}.{}.{}.{}", text_of(row[0]), text_of(row[1]),
                                              text_of(row[2]), text_of(row[3]));
         const auto& [date, index] = by_code.at(code);
@@ -164,10 +163,10 @@ std::string lenex_from_championship(const ChampionshipDb& db) {
         out += "</EVENTS></SESSION>\n";
     }
     out += "</SESSIONS>\n<CLUBS>\n";
-    for (const CellRow& club : tables.schema("clubdesc").rows()) {
+    for (const CellRow& club : db.schema("clubdesc").rows()) {
         out += fmt::format("<CLUB code=\"{}\" name=\"{}\"><ATHLETES>\n", escaped(text_of(club[0])),
                            escaped(text_of(club[1])));
-        for (const CellRow& swimmer : tables.schema("register").rows()) {
+        for (const CellRow& swimmer : db.schema("register").rows()) {
             if (text_of(swimmer[5]) != text_of(club[0])) {
                 continue;
             }

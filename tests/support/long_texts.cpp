@@ -7,10 +7,19 @@ ChampionshipDb long_text_championship() {
     ChampionshipDb db;
     db.schema("clubdesc").set_type("mediumdesc", ColumnType::text(100));
     db.championship(T::kTitle, T::kVenue).club(T::kClubCode, T::kClubName);
-    db.phase("F", "200E", T::kCategory, 2, 1, 999, "30/09/2026");
+    const Event event{.eventcode = "200E",
+                      .categorycode = T::kCategory,
+                      .phasecode = 2,
+                      .sessionorder = 999,
+                      .startdate = "30/09/2026"};
+    db.event(event);
     for (int k = 0; k < 4; ++k) {
-        db.registration(k + 1, T::kLicence, T::kFamilyName, T::kGivenName, "F", T::kClubCode, 2008);
-        db.result("F", "200E", T::kCategory, 2, k + 1, 32767, 32767);
+        db.swimmer({.registerid = k + 1,
+                    .license = T::kLicence,
+                    .familyname = T::kFamilyName,
+                    .givenname = T::kGivenName,
+                    .clubcode = T::kClubCode})
+            .swim(event, k + 1, 32767, 32767);
     }
     return db;
 }

@@ -45,13 +45,18 @@ tebrio::fixture::ChampionshipDb scripts_championship() {
     db.championship("Trofeo Internacional de Natación", "LUGO")
         .club("LUG", "Club Natación Lugo")
         .club("INT", "\u0646\u0627\u062f\u064a \u0627\u0644\u0633\u0628\u0627\u062d\u0629");
-    db.phase("F", "100L", "ABS", 1, 1, 1, "04/03/2017");
+    const tebrio::fixture::Event women_100_free;
+    db.event(women_100_free);
     int k = 0;
     for (const Name& name : kNames) {
         ++k;
-        db.registration(k, fmt::format("L{}", k), name.family, name.given, "F",
-                        k % 2 ? "LUG" : "INT", 2000 + k);
-        db.result("F", "100L", "ABS", 1, k, 1 + (k - 1) / 8, 1 + (k - 1) % 8);
+        db.swimmer({.registerid = k,
+                    .license = fmt::format("L{}", k),
+                    .familyname = name.family,
+                    .givenname = name.given,
+                    .clubcode = k % 2 ? "LUG" : "INT",
+                    .yearofbirth = 2000 + k})
+            .swim(women_100_free, k, 1 + (k - 1) / 8, 1 + (k - 1) % 8);
     }
     return db;
 }

@@ -1,4 +1,4 @@
-#include "bench/sample_championship.h"
+#include "support/generated_championship.h"
 
 #include <fmt/format.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tebrio::bench {
+namespace tebrio::fixture {
 namespace {
 
 constexpr std::array kFamilyNames = {"García",
@@ -75,9 +75,9 @@ std::string date_of_day(int day) {
 
 }  // namespace
 
-fixture::ChampionshipDb sample_championship(const ChampionshipSize& size) {
+ChampionshipDb generated_championship(const ChampionshipSize& size) {
     std::mt19937 random(size.seed);
-    fixture::ChampionshipDb db;
+    ChampionshipDb db;
     db.championship("XLV Campionato de España de Natación de Inverno Open",
                     "SANTA CRUZ DE TENERIFE");
 
@@ -135,4 +135,4 @@ fixture::ChampionshipDb sample_championship(const ChampionshipSize& size) {
     return db;
 }
 
-}  // namespace tebrio::bench
+}  // namespace tebrio::fixture

@@ -1,14 +1,15 @@
 #pragma once
 // A made-up but realistic championship: clubs, swimmers with accented names of real-world
 // lengths, events in preliminaries and finals over three days, heats of eight lanes.
-// The same seed gives the same file.
+// The same seed gives the same file: the benchmarks compare their figures across versions
+// on it, and the demo database is made from it.
 
 #include <cstdint>
 #include <filesystem>
 
 #include "support/championship_db.h"
 
-namespace tebrio::bench {
+namespace tebrio::fixture {
 
 struct ChampionshipSize {
     int results = 20000;
@@ -18,6 +19,6 @@ struct ChampionshipSize {
     std::uint32_t seed = 2017;
 };
 
-fixture::ChampionshipDb sample_championship(const ChampionshipSize& size);
+ChampionshipDb generated_championship(const ChampionshipSize& size);
 
-}  // namespace tebrio::bench
+}  // namespace tebrio::fixture
