@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf/font_embedding.h"
 #include "pdf/number_text.h"
 #include "platform/utf8.h"
 
@@ -128,17 +129,56 @@ void ContentStream::lines(const std::vector<LineOp>& lines, double dx, double dy
     finish();
 }
 
+void ContentStream::font(FaceId face, bool two_byte, double size) {
+    if (font_set_ && face == face_ && two_byte == two_byte_ && size == size_) {
+        return;
+    }
+    append_font_name(out_, face, two_byte);
+    out_ += ' ';
+    append_number(out_, size);
+    out_ += " Tf\n";
+    font_set_ = true;
+    face_ = face;
+    two_byte_ = two_byte;
+    size_ = size;
+}
+
+void ContentStream::append_codes(std::string_view codes, bool two_byte) {
+    for (std::size_t at = 0; at + 1 < codes.size(); at += 2) {
+        if (two_byte) {
+            shown_ += codes[at];
+        }
+        shown_ += codes[at + 1];
+    }
+}
+
+void ContentStream::show(const TextOp& text) {
+    // Codes of one width go into one string; the font changes where the width does.
+    for (std::size_t from = 0; from < codes_.size();) {
+        const bool two_byte = codes_[from] != 0;
+        std::size_t to = from + 2;
+        while (to < codes_.size() && (codes_[to] != 0) == two_byte) {
+            to += 2;
+        }
+        font(text.face, two_byte, text.size);
+        shown_.clear();
+        append_codes(std::string_view(codes_).substr(from, to - from), two_byte);
+        append_literal(out_, shown_);
+        out_ += " Tj\n";
+        from = to;
+    }
+}
+
 void ContentStream::texts(const std::vector<TextOp>& texts, double dx, double dy) {
     if (texts.empty()) {
         return;
     }
     colour(kBlack, false);
     out_ += "BT\n";
+    font_set_ = false;
     // Positions are rounded before they are taken apart, so moves from text to text add up
     // to exactly the rounded place of each.
     std::int64_t line_x = 0, line_y = 0;
-    int face = -1;
-    double size = -1;
     std::uint32_t in_span = 0;  // runs still to come in the open marked-content span
     for (const TextOp& text : texts) {
         if (text.actual_text && text.actual_runs > 0 && in_span == 0) {
@@ -152,15 +192,6 @@ void ContentStream::texts(const std::vector<TextOp>& texts, double dx, double dy
             encode_(text.face, text.text, codes_);
         }
         if (text.shaped ? !text.shaped->glyphs.empty() : !codes_.empty()) {
-            if (text.face != face || text.size != size) {
-                out_ += "/F";
-                append_integer(out_, text.face);
-                out_ += ' ';
-                append_number(out_, text.size);
-                out_ += " Tf\n";
-                face = text.face;
-                size = text.size;
-            }
             const std::int64_t x = thousandths_of(dx + text.x), y = thousandths_of(dy + text.y);
             append_thousandths(out_, x - line_x);
             out_ += ' ';
@@ -171,8 +202,7 @@ void ContentStream::texts(const std::vector<TextOp>& texts, double dx, double dy
             if (text.shaped) {
                 glyphs(text);
             } else {
-                append_literal(out_, codes_);
-                out_ += " Tj\n";
+                show(text);
             }
         }
         if (in_span > 0 && --in_span == 0) {
@@ -192,14 +222,15 @@ void ContentStream::glyphs(const TextOp& text) {
     double rise = 0;
     double move = 0;  // thousandths of the size to the left, before the next glyph
     bool open = false;
+    shown_.clear();
     const auto flush_codes = [&] {
-        if (!codes_.empty()) {
+        if (!shown_.empty()) {
             if (!open) {
                 out_ += '[';
                 open = true;
             }
-            append_literal(out_, codes_);
-            codes_.clear();
+            append_literal(out_, shown_);
+            shown_.clear();
         }
     };
     const auto close = [&] {
@@ -216,6 +247,13 @@ void ContentStream::glyphs(const TextOp& text) {
             append_number(out_, rise * text.size);
             out_ += " Ts\n";
         }
+        codes_.clear();
+        encode_glyph_(text.face, g, codes_);
+        const bool two_byte = !codes_.empty() && codes_[0] != 0;
+        if (!font_set_ || face_ != text.face || two_byte_ != two_byte || size_ != text.size) {
+            close();
+            font(text.face, two_byte, text.size);
+        }
         move -= g.x_offset * 1000;
         if (thousandths_of(move) != 0) {
             flush_codes();
@@ -225,7 +263,7 @@ void ContentStream::glyphs(const TextOp& text) {
             }
             append_number(out_, move);
         }
-        encode_glyph_(text.face, g, codes_);
+        append_codes(codes_, two_byte);
         move = (g.width - g.advance + g.x_offset) * 1000;
     }
     close();

@@ -40,13 +40,25 @@ class ContentStream {
 
   private:
     void colour(const Colour& c, bool stroke);
+    // Sets the font of `face` for one-byte or two-byte codes, at `size`, unless it is set.
+    void font(FaceId face, bool two_byte, double size);
+    // Appends to shown_ the bytes that `codes` (two bytes each) take in the font of their width.
+    void append_codes(std::string_view codes, bool two_byte);
+    // The text's codes, in codes_, from where the text position stands.
+    void show(const TextOp& text);
     // The glyphs of a shaped run from where the text position stands.
     void glyphs(const TextOp& text);
 
     Encode encode_;
     EncodeGlyph encode_glyph_;
     std::string out_;
-    std::string codes_;
+    std::string codes_;  // as the face hands them out: two bytes a code
+    std::string shown_;  // as a string of the font shows them
+    // The font set in the open text object.
+    bool font_set_ = false;
+    FaceId face_ = 0;
+    bool two_byte_ = false;
+    double size_ = 0;
     // What the stream has set; unknown at first, so the first use sets it.
     bool stroke_known_ = false, fill_known_ = false, width_known_ = false, cap_known_ = false;
     Colour stroke_, fill_;

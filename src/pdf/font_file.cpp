@@ -113,6 +113,95 @@ bool is_control(char32_t code) {
     return code < 0x20 || code == 0x7F;
 }
 
+constexpr hb_tag_t kCmap = HB_TAG('c', 'm', 'a', 'p');
+
+struct Face {
+    hb_face_t* face;
+    explicit Face(hb_face_t* f) : face(f) {}
+    ~Face() { hb_face_destroy(face); }
+    Face(const Face&) = delete;
+    Face& operator=(const Face&) = delete;
+};
+
+struct Blob {
+    hb_blob_t* blob;
+    explicit Blob(hb_blob_t* b) : blob(b) {}
+    ~Blob() { hb_blob_destroy(blob); }
+    Blob(const Blob&) = delete;
+    Blob& operator=(const Blob&) = delete;
+};
+
+void append_u16(std::string& out, unsigned value) {
+    out += static_cast<char>((value >> 8) & 0xFF);
+    out += static_cast<char>(value & 0xFF);
+}
+
+// A cmap table from the one-byte codes to their glyphs, as a symbolic simple font is read:
+// (1,0) from the byte itself, as a trimmed table (format 6, since the kept glyph numbers may
+// pass 255), and (3,0) from 0xF000 plus the byte, a segment for each code (format 4).
+std::string one_byte_cmap(const std::vector<FontFile::Code>& codes) {
+    const std::size_t count = std::min<std::size_t>(codes.size(), kOneByteCodes);
+    std::string mac;
+    append_u16(mac, 6);
+    append_u16(mac, static_cast<unsigned>(10 + 2 * count));
+    append_u16(mac, 0);  // language
+    append_u16(mac, 0);  // first code
+    append_u16(mac, static_cast<unsigned>(count));
+    for (std::size_t n = 0; n < count; ++n) {
+        append_u16(mac, codes[n].glyph);
+    }
+
+    std::vector<std::uint32_t> used;
+    for (std::size_t n = 0; n < count; ++n) {
+        if (is_code(static_cast<std::uint32_t>(n))) {
+            used.push_back(static_cast<std::uint32_t>(n));
+        }
+    }
+    const unsigned segments = static_cast<unsigned>(used.size()) + 1;  // and the closing 0xFFFF
+    unsigned search = 1, selector = 0;
+    while (search * 2 <= segments) {
+        search *= 2;
+        ++selector;
+    }
+    std::string windows;
+    append_u16(windows, 4);
+    append_u16(windows, 16 + 8 * segments);
+    append_u16(windows, 0);  // language
+    append_u16(windows, 2 * segments);
+    append_u16(windows, 2 * search);
+    append_u16(windows, selector);
+    append_u16(windows, 2 * (segments - search));
+    for (const std::uint32_t n : used) {  // ends
+        append_u16(windows, 0xF000 + n);
+    }
+    append_u16(windows, 0xFFFF);
+    append_u16(windows, 0);               // reserved
+    for (const std::uint32_t n : used) {  // starts
+        append_u16(windows, 0xF000 + n);
+    }
+    append_u16(windows, 0xFFFF);
+    for (const std::uint32_t n : used) {  // deltas, modulo 65536
+        append_u16(windows, (codes[n].glyph - (0xF000 + n)) & 0xFFFF);
+    }
+    append_u16(windows, 1);
+    for (unsigned i = 0; i < segments; ++i) {  // no range offsets
+        append_u16(windows, 0);
+    }
+
+    std::string table;
+    append_u16(table, 0);  // version
+    append_u16(table, 2);
+    const auto record = [&](unsigned platform, unsigned encoding, std::size_t offset) {
+        append_u16(table, platform);
+        append_u16(table, encoding);
+        append_u16(table, static_cast<unsigned>(offset >> 16));
+        append_u16(table, static_cast<unsigned>(offset & 0xFFFF));
+    };
+    record(1, 0, 20);
+    record(3, 0, 20 + mac.size());
+    return table + mac + windows;
+}
+
 }  // namespace
 
 FontFile::FontFile(const std::string& path, unsigned index)
@@ -194,11 +283,16 @@ bool FontFile::lacks(char32_t code_point) {
 }
 
 std::int32_t FontFile::new_code(std::uint16_t glyph, std::u32string text, double advance) {
-    if (codes_.size() >= kMaxCodes) {
+    std::size_t n = codes_.size();
+    while (n < 0x10000 && !is_code(static_cast<std::uint32_t>(n))) {
+        ++n;
+    }
+    if (n >= 0x10000) {
         throw Error(
             format_translated("the texts hold more than {} different characters of the font \"{}\"",
                               kMaxCodes, path_));
     }
+    codes_.resize(n);
     codes_.push_back({glyph, std::move(text), advance});
     return static_cast<std::int32_t>(codes_.size() - 1);
 }
@@ -345,40 +439,51 @@ std::string FontFile::subset() const {
             format_translated("Cannot embed the font \"{}\": {}", path_, tr("out of memory")));
     }
     hb_set_t* glyphs = hb_subset_input_glyph_set(input);
-    hb_set_t* characters = hb_subset_input_unicode_set(input);
     hb_set_add(glyphs, 0);
     for (const Code& code : codes_) {
         hb_set_add(glyphs, code.glyph);
-        for (const char32_t c : code.text) {
-            hb_set_add(characters, c);
-        }
     }
-    // Shaping and layout tables serve nothing in a PDF, which places every glyph itself.
+    // Shaping and layout tables serve nothing in a PDF, which places every glyph itself; the
+    // face's own cmap gives way to ours.
     hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
     for (const hb_tag_t tag :
          {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
           HB_TAG('B', 'A', 'S', 'E'), HB_TAG('J', 'S', 'T', 'F'), HB_TAG('k', 'e', 'r', 'n'),
-          HB_TAG('D', 'S', 'I', 'G'), HB_TAG('m', 'o', 'r', 'x')}) {
+          HB_TAG('D', 'S', 'I', 'G'), HB_TAG('m', 'o', 'r', 'x'), kCmap}) {
         hb_set_add(dropped, tag);
     }
     hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
-    hb_face_t* subset = hb_subset_or_fail(hb_->face, input);
+    const Face subset(hb_subset_or_fail(hb_->face, input));
     hb_subset_input_destroy(input);
-    if (!subset) {
-        throw Error(format_translated("Cannot embed the font \"{}\": {}", path_,
-                                      tr("it cannot be cut to its glyphs")));
+    const auto cannot_cut = [this] {
+        return Error(format_translated("Cannot embed the font \"{}\": {}", path_,
+                                       tr("it cannot be cut to its glyphs")));
+    };
+    if (!subset.face) {
+        throw cannot_cut();
     }
-    hb_blob_t* blob = hb_face_reference_blob(subset);
+    // A face that a subset makes cannot list its tables; the face read back from its bytes can.
+    const Blob cut(hb_face_reference_blob(subset.face));
+    const Face reread(hb_face_create(cut.blob, 0));
+    const Face builder(hb_face_builder_create());
+    std::array<hb_tag_t, 64> tags{};
+    unsigned count = tags.size();
+    hb_face_get_table_tags(reread.face, 0, &count, tags.data());
+    for (unsigned i = 0; i < count; ++i) {
+        const Blob table(hb_face_reference_table(reread.face, tags[i]));
+        hb_face_builder_add_table(builder.face, tags[i], table.blob);
+    }
+    const std::string cmap = one_byte_cmap(codes_);
+    const Blob cmap_blob(hb_blob_create(cmap.data(), static_cast<unsigned>(cmap.size()),
+                                        HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr));
+    hb_face_builder_add_table(builder.face, kCmap, cmap_blob.blob);
+    const Blob whole(hb_face_reference_blob(builder.face));
     unsigned length = 0;
-    const char* data = hb_blob_get_data(blob, &length);
-    std::string bytes(data, length);
-    hb_blob_destroy(blob);
-    hb_face_destroy(subset);
-    if (bytes.empty()) {
-        throw Error(format_translated("Cannot embed the font \"{}\": {}", path_,
-                                      tr("it cannot be cut to its glyphs")));
+    const char* data = hb_blob_get_data(whole.blob, &length);
+    if (count == 0 || length == 0) {
+        throw cannot_cut();
     }
-    return bytes;
+    return std::string(data, length);
 }
 
 }  // namespace tebrio::pdf

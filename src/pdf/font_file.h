@@ -5,9 +5,12 @@
 // Codes are handed out per character in the order characters first appear, so every
 // character keeps a code of its own (two characters drawn with one glyph still
 // extract as themselves) and a page can be written before the document's last character is
-// known. Every code takes two bytes in a text string, the code's number high byte first: the
-// plain two-byte encoding that every reader decodes, where a code is the CID of its glyph.
-// The subset keeps the face's glyph numbers; a map from code to glyph goes beside it.
+// known. The codes below 256, which a card of Latin text seldom goes beyond, are written one
+// byte each in a simple font; the others two bytes each, high byte first, in a composite one
+// whose CIDs are the codes. No code holds a byte that a literal string would have to escape,
+// so every code costs its own bytes and nothing more. The subset keeps the face's glyph
+// numbers; the simple font finds them through a cmap of our own, the composite one through a
+// map from code to glyph.
 //
 // A shaped run is drawn glyph by glyph instead: a glyph takes a code of its own for each
 // text it stands for (a ligature stands for several characters, a cluster's glyphs share
@@ -25,9 +28,22 @@
 
 namespace tebrio::pdf {
 
-inline constexpr std::uint32_t kMaxCodes = 0x10000;
+// Bytes that a literal string holds only behind a backslash (a line end, a parenthesis, the
+// backslash itself); no code holds one.
+inline constexpr bool is_escaped_in_strings(std::uint32_t byte) {
+    return byte == '\n' || byte == '\r' || byte == '(' || byte == ')' || byte == '\\';
+}
+// Codes from here on take two bytes in the composite font.
+inline constexpr std::uint32_t kOneByteCodes = 0x100;
+// True when `n` is a number that codes take: below 0x10000, no byte of it escaped.
+inline constexpr bool is_code(std::uint32_t n) {
+    return n < 0x10000 && !is_escaped_in_strings(n & 0xFF) &&
+           (n < kOneByteCodes || !is_escaped_in_strings(n >> 8));
+}
+inline constexpr std::uint32_t kMaxCodes = 251 * 251;
 
-// The bytes of code `n` in a text string.
+// How the codes of a text travel to the content stream: two bytes each, the code's number
+// high byte first, whichever font then writes them.
 inline void append_code(std::string& out, std::uint32_t n) {
     out += static_cast<char>(n >> 8);
     out += static_cast<char>(n & 0xFF);
@@ -63,7 +79,7 @@ class FontFile {
         std::u32string text;  // what it reads as: one character, several or none
         double advance = 0;   // at 1 point
     };
-    // By code.
+    // By code; a number that is not a code (is_code) holds an empty Code.
     const std::vector<Code>& codes() const { return codes_; }
     // Starts a new file: no code handed out yet.
     void forget_codes();
@@ -78,7 +94,9 @@ class FontFile {
     const std::string& postscript_name() const { return postscript_name_; }
     const std::string& path() const { return path_; }
 
-    // The face cut down to the glyphs the codes use, glyph numbers kept. Throws pdf::Error.
+    // The face cut down to the glyphs the codes use, glyph numbers kept, with a cmap from the
+    // one-byte codes to their glyphs (for a symbolic font: (1,0), and (3,0) from 0xF000).
+    // Throws pdf::Error.
     std::string subset() const;
 
   private:

@@ -390,13 +390,10 @@ void PdfRenderer::finish() {
         if (font_objects_[face] == 0) {
             continue;
         }
-        embed_font(*faces_[face], font_objects_[face], writer_, deflater_);
         resources += any_font ? "" : "/Font<<";
         any_font = true;
-        resources += "/F";
-        append_integer(resources, static_cast<std::int64_t>(face));
-        resources += ' ';
-        append_reference(resources, font_objects_[face]);
+        resources += embed_font(*faces_[face], static_cast<FaceId>(face), font_objects_[face],
+                                writer_, deflater_);
     }
     resources += any_font ? ">>" : "";
     if (!xobjects_.empty()) {
