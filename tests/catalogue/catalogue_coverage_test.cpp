@@ -165,6 +165,7 @@ const std::set<std::string>& untranslated_texts() {
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo "
         "<</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n/CMapName "
         "/Adobe-Identity-UCS def\n/CMapType 2 def\n",
+        "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n",
         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n",
         "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n",
         "\nendstream\nendobj\n",

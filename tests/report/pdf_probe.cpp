@@ -393,12 +393,101 @@ std::string bytes_of(const Value& v) {
     return bytes;
 }
 
-// A Type 0 font's way from the codes of a string to the glyphs of its face: Identity-H or the
-// ranges of an embedded CMap's codes to CIDs, and the CIDToGIDMap.
+unsigned u16_at(std::string_view bytes, std::size_t at) {
+    if (at + 2 > bytes.size()) {
+        throw std::runtime_error("a font table ends early");
+    }
+    return static_cast<unsigned char>(bytes[at]) << 8 | static_cast<unsigned char>(bytes[at + 1]);
+}
+
+// The glyph that a TrueType face's cmap subtable (format 4 or 6) at `at` gives `c`; 0 for none.
+int cmap_glyph(std::string_view cmap, std::size_t at, unsigned c) {
+    const unsigned format = u16_at(cmap, at);
+    if (format == 6) {
+        const unsigned first = u16_at(cmap, at + 6), count = u16_at(cmap, at + 8);
+        return c >= first && c < first + count
+                   ? static_cast<int>(u16_at(cmap, at + 10 + 2 * (c - first)))
+                   : 0;
+    }
+    if (format != 4) {
+        throw std::runtime_error("a cmap subtable of format " + std::to_string(format));
+    }
+    const unsigned segments = u16_at(cmap, at + 6) / 2;
+    const std::size_t ends = at + 14, starts = ends + 2 * segments + 2;
+    const std::size_t deltas = starts + 2 * segments, offsets = deltas + 2 * segments;
+    for (unsigned i = 0; i < segments; ++i) {
+        if (c > u16_at(cmap, ends + 2 * i)) {
+            continue;
+        }
+        const unsigned start = u16_at(cmap, starts + 2 * i);
+        if (c < start) {
+            return 0;
+        }
+        const unsigned offset = u16_at(cmap, offsets + 2 * i);
+        unsigned glyph = c;
+        if (offset != 0) {
+            glyph = u16_at(cmap, offsets + 2 * i + offset + 2 * (c - start));
+            if (glyph == 0) {
+                return 0;
+            }
+        }
+        return static_cast<int>((glyph + u16_at(cmap, deltas + 2 * i)) & 0xFFFF);
+    }
+    return 0;
+}
+
+// The glyph of each one-byte code of a symbolic TrueType face, by its (1,0) and its (3,0)
+// cmap subtables (the latter from 0xF000), which must agree since readers take either.
+std::map<unsigned long, int> one_byte_glyphs(std::string_view face) {
+    const unsigned tables = u16_at(face, 4);
+    std::string_view cmap;
+    for (unsigned i = 0; i < tables; ++i) {
+        const std::size_t record = 12 + 16 * i;
+        if (face.substr(record, 4) == "cmap") {
+            const std::size_t offset = u16_at(face, record + 8) << 16 | u16_at(face, record + 10);
+            const std::size_t length = u16_at(face, record + 12) << 16 | u16_at(face, record + 14);
+            cmap = face.substr(offset, length);
+        }
+    }
+    std::map<std::pair<unsigned, unsigned>, std::size_t> subtables;
+    for (unsigned i = 0; i < (cmap.empty() ? 0 : u16_at(cmap, 2)); ++i) {
+        const std::size_t record = 4 + 8 * i;
+        subtables[{u16_at(cmap, record), u16_at(cmap, record + 2)}] =
+            u16_at(cmap, record + 4) << 16 | u16_at(cmap, record + 6);
+    }
+    const auto mac = subtables.find({1, 0}), windows = subtables.find({3, 0});
+    if (mac == subtables.end() || windows == subtables.end()) {
+        throw std::runtime_error("a simple font without (1,0) and (3,0) cmap subtables");
+    }
+    std::map<unsigned long, int> glyphs;
+    for (unsigned c = 0; c < 256; ++c) {
+        const int glyph = cmap_glyph(cmap, mac->second, c);
+        if (glyph != cmap_glyph(cmap, windows->second, 0xF000 + c)) {
+            throw std::runtime_error("the cmap subtables disagree on code " + std::to_string(c));
+        }
+        if (glyph != 0) {
+            glyphs[c] = glyph;
+        }
+    }
+    return glyphs;
+}
+
+// A font's way from the codes of a string to the glyphs of its face. A Type 0 font's:
+// Identity-H or the ranges of an embedded CMap's codes to CIDs, and the CIDToGIDMap; a
+// simple TrueType font's: one byte a code, and the face's own cmap.
 class GlyphDecoder {
   public:
     GlyphDecoder(PdfFile& file, const Value& font) {
         base_font_ = font.get("BaseFont")->text;
+        if (const Value* to_unicode = font.get("ToUnicode")) {
+            read_to_unicode(file.stream(to_unicode->ref));
+        }
+        if (font.get("Subtype")->text == "TrueType") {
+            ranges_.push_back({0, 0xFF, 1, 0});
+            const Value& descriptor = file.resolve(*font.get("FontDescriptor"));
+            simple_gids_ = one_byte_glyphs(file.stream(descriptor.get("FontFile2")->ref));
+            return;
+        }
         const Value& encoding = *font.get("Encoding");
         if (encoding.kind == Value::Name && encoding.text == "Identity-H") {
             ranges_.push_back({0, 0xFFFF, 2, 0});
@@ -412,9 +501,6 @@ class GlyphDecoder {
                            });
         } else {
             throw std::runtime_error("a font of an encoding we cannot read: " + base_font_);
-        }
-        if (const Value* to_unicode = font.get("ToUnicode")) {
-            read_to_unicode(file.stream(to_unicode->ref));
         }
         const Value& descendant =
             file.resolve(file.resolve(*font.get("DescendantFonts")).items.at(0));
@@ -440,7 +526,10 @@ class GlyphDecoder {
                 }
                 const unsigned long cid = r.cid + (code - r.low);
                 int gid = static_cast<int>(cid);
-                if (!gids_.empty()) {
+                if (r.bytes == 1) {
+                    const auto glyph = simple_gids_.find(code);
+                    gid = glyph == simple_gids_.end() ? 0 : glyph->second;
+                } else if (!gids_.empty()) {
                     gid = static_cast<unsigned char>(gids_.at(2 * cid)) << 8 |
                           static_cast<unsigned char>(gids_.at(2 * cid + 1));
                 }
@@ -506,6 +595,7 @@ class GlyphDecoder {
     std::string base_font_;
     std::vector<Range> ranges_;
     std::string gids_;                           // two bytes a CID; empty: Identity
+    std::map<unsigned long, int> simple_gids_;   // a simple font's glyphs by code
     std::map<unsigned long, std::string> text_;  // by code
 };
 

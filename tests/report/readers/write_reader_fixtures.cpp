@@ -2,14 +2,17 @@
 // columns allow, and swimmers named in five scripts besides the Latin one, in the words that
 // shaping joins, reorders and ligates.
 //
-//   write_reader_fixtures FOLDER     (writes long.mdb and scripts.mdb there)
+//   write_reader_fixtures FOLDER     (writes long.mdb, scripts.mdb and many.mdb there)
 
 #include <fmt/format.h>
 
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <iterator>
+#include <string>
 
+#include "platform/utf8.h"
 #include "support/championship_db.h"
 #include "support/long_texts.h"
 
@@ -61,6 +64,55 @@ tebrio::fixture::ChampionshipDb scripts_championship() {
     return db;
 }
 
+// UTF-8 of the characters [first, last], a space after every `word` of them.
+std::string characters(char32_t first, char32_t last, int word) {
+    std::u32string text;
+    for (char32_t c = first; c <= last; ++c) {
+        text += c;
+        if ((c - first) % word == static_cast<char32_t>(word - 1) && c != last) {
+            text += U' ';
+        }
+    }
+    return tebrio::utf8_encode(text);
+}
+
+// More characters of one face than one-byte codes reach, in the main face (the letters of
+// Latin Extended-A, Greek and Cyrillic in the names) and in the face the others fall back
+// to (arrows, mathematical operators and box drawings in the clubs' names), whose Arabic and
+// pointed Hebrew names, set in shaped glyphs, come in the last lanes of the one heat, after
+// those.
+tebrio::fixture::ChampionshipDb many_championship() {
+    struct Range {
+        char32_t first, last;
+    };
+    constexpr Range kLetters[] = {{0x100, 0x12F}, {0x130, 0x15F}, {0x160, 0x18F}, {0x190, 0x1BF},
+                                  {0x3A3, 0x3D2}, {0x400, 0x42F}, {0x430, 0x45F}, {0x460, 0x481}};
+    // Short enough to be set at the card's size.
+    constexpr int kClubs = 12, kClubLength = 25;
+    tebrio::fixture::ChampionshipDb db;
+    db.championship("Trofeo Internacional de Natación", "LUGO");
+    for (int k = 0; k < kClubs; ++k) {
+        const char32_t first = 0x2190 + k * kClubLength;
+        db.club(fmt::format("C{}", k), characters(first, first + kClubLength - 1, 5));
+    }
+    db.phase("F", "100L", "ABS", 1, 1, 1, "04/03/2017");
+    int k = 0;
+    const auto swimmer = [&](const std::string& family, const std::string& given) {
+        ++k;
+        db.registration(k, fmt::format("L{}", k), family, given, "F",
+                        fmt::format("C{}", (k - 1) % kClubs), 2000 + k);
+        db.result("F", "100L", "ABS", 1, k, 1, k);
+    };
+    for (int n = 0; n < kClubs; ++n) {
+        const Range& name = kLetters[n % std::size(kLetters)];
+        const char32_t middle = name.first + (name.last - name.first) / 2;
+        swimmer(characters(name.first, middle, 8), characters(middle + 1, name.last, 8));
+    }
+    swimmer(kNames[0].family, kNames[0].given);
+    swimmer(kNames[2].family, kNames[2].given);
+    return db;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +124,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path folder = argv[1];
         tebrio::fixture::long_text_championship().write(folder / "long.mdb");
         scripts_championship().write(folder / "scripts.mdb");
+        many_championship().write(folder / "many.mdb");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "write_reader_fixtures: %s\n", error.what());
         return 1;
