@@ -48,6 +48,8 @@ packages=(
   g++-mingw-w64-i686-posix libz-mingw-w64-dev nsis zip
   # building the libraries from their source packages
   dpkg-dev meson ninja-build cmake pkg-config googletest imagemagick
+  # mdbtools' configure script is remade for the cross build; its SQL parser is generated
+  autoconf automake libtool gettext flex bison
   # the wine tests: 32-bit wine, a virtual display, screenshots, PDF read-back
   wine wine32:i386 xvfb xauth xdotool poppler-utils
 )
