@@ -19,6 +19,8 @@ if [ "${1:-}" = --tests ]; then
 fi
 
 scripts/windows/install-packages.sh
+# mdbtools first: it has a cache of its own, and does not wait for the libraries' lock.
+mdbtools=$(scripts/windows/build-mdbtools.sh | tail -n 1)/mdbtools
 prefix=$(scripts/windows/build-deps.sh | tail -n 1)
 expat=$(scripts/windows/build-expat.sh | tail -n 1)
 
@@ -31,7 +33,7 @@ if [ "$(cat "$build/.libraries" 2>/dev/null)" != "$prefix $expat" ]; then
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DTEBRIO_MINGW_PREFIX="$prefix" \
-  -DTEBRIO_EXPAT_PREFIX="$expat" \
+  -DTEBRIO_EXPAT_PREFIX="$expat" -DTEBRIO_MDBTOOLS_DIR="$mdbtools" \
   -DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config" -DTEBRIO_BUILD_TESTS=$tests
 cmake --build "$build" -j "${TEBRIO_JOBS:-$(nproc)}"
 
@@ -42,8 +44,12 @@ cp "$build/src/tebrio.ico" "$stage/tebrio.ico"
 
 # What Windows will load: PE32 programs for Intel 80386 that import Windows' own DLLs only.
 system_dlls='^((kernel32|user32|gdi32|comdlg32|comctl32|shell32|shlwapi|ole32|oleaut32|advapi32|uxtheme|oleacc|rpcrt4|version|imm32|winmm|msimg32|usp10|msvcrt|gdiplus|d2d1|dwrite|ws2_32|winhttp|crypt32|bcrypt|userenv|dbghelp)\.dll|winspool\.drv)$'
-for program in tebrio tebrio-batch; do
+for program in tebrio tebrio-batch mdbtools/mdb-sql mdbtools/mdb-export mdbtools/mdb-count; do
   exe=$stage/tebrio/$program.exe
+  [ -f "$exe" ] || {
+    echo "build-windows: $program.exe is missing from the program folder" >&2
+    exit 1
+  }
   description=$(file -b "$exe")
   case $description in
     "PE32 executable (GUI) Intel 80386"* | "PE32 executable (console) Intel 80386"*) ;;

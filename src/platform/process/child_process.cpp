@@ -20,6 +20,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/process/output_collector.h"
 #include "platform/process/termination.h"
 #include "platform/process/unique_fd.h"
 
@@ -296,29 +297,10 @@ class Child {
     const UniqueFd exit_signal_;
 };
 
-// Keeps the last `limit` bytes of what is appended.
-void append_tail(std::string& tail, bool& cut, const char* data, std::size_t size,
-                 std::size_t limit) {
-    if (size >= limit) {
-        tail.assign(data + size - limit, limit);
-        cut = true;
-        return;
-    }
-    tail.append(data, size);
-    if (tail.size() > limit) {
-        // Dropped in large steps, so that a long stream is not shifted for every piece.
-        if (tail.size() > 2 * limit) {
-            tail.erase(0, tail.size() - limit);
-        }
-        cut = true;
-    }
-}
-
 // What has been read of the child's two streams.
 class Reader {
   public:
-    Reader(ProcessOutput& output, const ProcessOptions& options)
-        : output_(output), options_(options) {}
+    Reader(ProcessOutput& output, const ProcessOptions& options) : collector_(output, options) {}
 
     // Reads what is there; closes the pipe at its end. How much came.
     std::size_t read_output(UniqueFd& from) {
@@ -326,13 +308,9 @@ class Reader {
         if (n <= 0) {
             return 0;
         }
-        const std::string_view piece(buffer_, static_cast<std::size_t>(n));
-        if (options_.on_output) {
-            options_.on_output(piece);
-        } else {
-            output_.standard_output.append(piece);
-        }
-        return piece.size();
+        const auto size = static_cast<std::size_t>(n);
+        collector_.standard_output(std::string_view(buffer_, size));
+        return size;
     }
 
     std::size_t read_errors(UniqueFd& from) {
@@ -341,20 +319,11 @@ class Reader {
             return 0;
         }
         const auto size = static_cast<std::size_t>(n);
-        append_tail(output_.standard_error, output_.standard_error_cut, buffer_, size,
-                    options_.standard_error_limit);
-        if (options_.on_standard_error) {
-            options_.on_standard_error(std::string_view(buffer_, size));
-        }
+        collector_.standard_error(std::string_view(buffer_, size));
         return size;
     }
 
-    void finish() {
-        std::string& tail = output_.standard_error;
-        if (tail.size() > options_.standard_error_limit) {
-            tail.erase(0, tail.size() - options_.standard_error_limit);
-        }
-    }
+    void finish() { collector_.finish(); }
 
   private:
     ssize_t read_into(UniqueFd& from) {
@@ -365,8 +334,7 @@ class Reader {
         return n;
     }
 
-    ProcessOutput& output_;
-    const ProcessOptions& options_;
+    OutputCollector collector_;
     char buffer_[65536];
 };
 

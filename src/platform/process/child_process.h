@@ -4,9 +4,10 @@
 // standard error are read to their end while the input is still being written, so a child
 // that prints a lot before it has read all its input cannot block either side.
 //
-// The child leads a process group of its own, and the whole group goes when the child is
-// given up: on a time limit, on a cancellation, on an exception from the output callback,
-// and when this program is ended by a termination signal (see termination.h).
+// The child leads a process group of its own (on Windows: a job object of its own), and the
+// whole group goes when the child is given up: on a time limit, on a cancellation, on an
+// exception from the output callback, and when this program is ended by a termination
+// signal (see termination.h; on Windows, when it ends in any way).
 
 #include <atomic>
 #include <chrono>
@@ -56,13 +57,16 @@ struct ProcessOptions {
     std::function<void(std::string_view)> on_output;
     // Also sees each piece of standard error as it arrives, all of it.
     std::function<void(std::string_view)> on_standard_error;
-    // The child's whole environment, "NAME=value" each; nothing means ours.
+    // The child's whole environment, "NAME=value" each; nothing means ours. Windows' own
+    // SystemRoot is added when left out: its libraries do not load without it.
     std::optional<std::vector<std::string>> environment;
     // Set from elsewhere to give the child up; looked at several times a second.
     const std::atomic<bool>* cancel = nullptr;
 };
 
-// Starts argv[0], looked up on the search path, with `argv` as its arguments; writes `input`
+// Starts argv[0], looked up on the search path (on Windows, where CreateProcess looks, and
+// with ".exe" added), with `argv` as its arguments, quoted for Windows by
+// windows_command_line; writes `input`
 // to its standard input and closes it; returns when the child has ended and both of its
 // output streams are at their end, or when it has been given up. Throws ProcessStartError
 // when it cannot be started, and std::system_error when waiting for it fails on the way.
