@@ -20,6 +20,7 @@
 #include <wx/init.h>
 
 #include "batch_options.h"
+#include "platform/command_line_arguments.h"
 #include "platform/path_text.h"
 #include "platform/platform_code.h"
 #include "platform/process/termination.h"
@@ -73,6 +74,7 @@ int print_to_standard_output(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const tebrio::Utf8Console console;
     tebrio::termination::ignore_broken_pipes();
     tebrio::termination::install_handlers(-1);
     wxInitializer wx_base;
@@ -87,7 +89,9 @@ int main(int argc, char** argv) {
     // Before the command line is read, so that its complaints are in the user's language too.
     const std::unique_ptr<tebrio::Config> config = tebrio::start_up(
         folder, [](const std::string& language) { tebrio::install_catalogue(language); });
-    const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+    const std::vector<std::string> given = tebrio::command_line_arguments(argc, argv);
+    const std::vector<std::string_view> arguments(given.begin() + (given.empty() ? 0 : 1),
+                                                  given.end());
     tebrio::BatchOptions options;
     try {
         options = tebrio::parse_batch_options(arguments);

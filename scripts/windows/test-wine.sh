@@ -37,14 +37,15 @@ run "$out/tebrio-setup.exe" /S
 WINEPREFIX=$wineprefix wineserver -w
 installed="$wineprefix/drive_c/Program Files/Tebrio"
 for file in tebrio.exe tebrio-batch.exe uninstall.exe locale/messages_gl.mo \
-  fonts/open-sans/OpenSans-Regular.ttf; do
+  fonts/open-sans/OpenSans-Regular.ttf mdbtools/mdb-sql.exe mdbtools/mdb-export.exe \
+  mdbtools/mdb-count.exe mdbtools/COPYING.txt mdbtools/COPYING.LIB.txt; do
   [ -f "$installed/$file" ] || fail "the installer did not install $file"
 done
 [ -f "$wineprefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tebrio.lnk" ] ||
   fail "the installer made no Start-menu shortcut"
 grep -q 'CurrentVersion\\\\Uninstall\\\\Tebrio' "$wineprefix/system.reg" ||
   fail "the installer did not register its uninstaller"
-pass "installer: program folder, Start-menu shortcut, uninstaller"
+pass "installer: program folder with mdbtools, Start-menu shortcut, uninstaller"
 
 echo "== the cross-built tests"
 ctest --test-dir "$build" --output-on-failure -j "${TEBRIO_JOBS:-4}" --timeout 300 ||
@@ -128,8 +129,29 @@ for case in twice:"ENTRY na liña 9" zero:"ATHLETE na liña 8" doctype:"liña 2"
   pass "tebrio-batch.exe $name.lef: status 1, \"$(tail -n 1 "$work/$name.err" | tr -d '\r')\""
 done
 
+echo "== paths with letters outside ASCII and spaces, as officials name their folders"
+meet="$wineprefix/drive_c/Campionatos/Natación 2026"
+printed="$wineprefix/drive_c/Campionatos/Campionato de España"
+mkdir -p "$meet" "$printed"
+cp examples/demo.lxf "$meet/demo.lxf"
+batch 'C:\Campionatos\Natación 2026\demo.lxf' 'C:\Campionatos\Campionato de España\fichas.pdf' \
+  >"$results/accented.out" 2>"$results/accented.err" ||
+  fail "tebrio-batch.exe on C:\Campionatos\Natación 2026\demo.lxf: $(cat "$results/accented.err")"
+pdftotext "$printed/fichas.pdf" "$results/accented.txt"
+diff -u "$results/demo-linux.txt" "$results/accented.txt" ||
+  fail "tebrio-batch.exe prints other cards from a folder named with accents"
+pass "tebrio-batch.exe reads from Natación 2026 and writes into Campionato de España"
+
 echo "== the installed window program"
 scripts/windows/window-check.sh "$wineprefix" "$installed" "$results" "$root/examples/demo.mdb"
 pass "tebrio.exe: window, Galician texts, ADO failure shown in an error box"
+
+echo "== the uninstaller"
+# In place (_?=), so that it ends before we look; it cannot remove itself then.
+run "$installed/uninstall.exe" /S '_?=C:\Program Files\Tebrio'
+WINEPREFIX=$wineprefix wineserver -w
+left=$(cd "$installed" && find . -mindepth 1 ! -name uninstall.exe | sort)
+[ -z "$left" ] || fail "the uninstaller left files behind: $left"
+pass "uninstaller: the program folder, mdbtools included, is gone"
 
 echo "test-wine: all $passed checks passed; the Windows part took $((SECONDS - start)) s"
