@@ -18,7 +18,8 @@ jobs=${TEBRIO_JOBS:-$(nproc)}
 host=i686-w64-mingw32
 cc=$host-gcc-posix
 # The version the patch is written for. Debian 12 has only 1.0.0, whose source files the
-# archive no longer serves; Debian 13's 1.0.1 prints the same tables byte for byte.
+# archive no longer serves; Debian 13's 1.0.1 prints the demo championship's tables byte for
+# byte as Debian 12's mdbtools does.
 package=mdbtools
 version=1.0.1-0.1
 suite=trixie
@@ -49,7 +50,8 @@ fi
 apt_dir=$cache/mdbtools-apt
 store=$cache/sources/$package/$version
 if [ ! -e "$store/.complete" ]; then
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources"
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources" \
+    "$cache/sources"
   entry=$(
     for file in /etc/apt/sources.list.d/*.sources; do
       [ -e "$file" ] || continue

@@ -150,7 +150,10 @@ echo "== the uninstaller"
 # In place (_?=), so that it ends before we look; it cannot remove itself then.
 run "$installed/uninstall.exe" /S '_?=C:\Program Files\Tebrio'
 WINEPREFIX=$wineprefix wineserver -w
-left=$(cd "$installed" && find . -mindepth 1 ! -name uninstall.exe | sort)
+left=""
+if [ -d "$installed" ]; then
+  left=$(cd "$installed" && find . -mindepth 1 ! -name uninstall.exe | sort)
+fi
 [ -z "$left" ] || fail "the uninstaller left files behind: $left"
 pass "uninstaller: the program folder, mdbtools included, is gone"
 
