@@ -1,31 +1,31 @@
 /* See utf8_io.h. Compiled without it. */
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <windows.h>
-#include <shellapi.h>
 
-int utf8_program_main(int argc, char **argv);
+int utf8_program_main(int argc, char** argv);
 
 /* NULL when `text` is not UTF-8: then it is taken as the ANSI text it must be. */
-static wchar_t *wide_from_utf8(const char *text) {
+static wchar_t* wide_from_utf8(const char* text) {
     const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, NULL, 0);
     if (units <= 0) {
         return NULL;
     }
-    wchar_t *wide = malloc(sizeof(wchar_t) * (size_t)units);
+    wchar_t* wide = malloc(sizeof(wchar_t) * (size_t)units);
     if (wide != NULL) {
         MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, wide, units);
     }
     return wide;
 }
 
-static char *utf8_from_wide(const wchar_t *wide) {
+static char* utf8_from_wide(const wchar_t* wide) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, NULL, 0, NULL, NULL);
-    char *text = malloc(size > 0 ? (size_t)size : 1);
+    char* text = malloc(size > 0 ? (size_t)size : 1);
     if (text == NULL) {
         return NULL;
     }
@@ -37,10 +37,10 @@ static char *utf8_from_wide(const wchar_t *wide) {
     return text;
 }
 
-FILE *utf8_fopen(const char *path, const char *mode) {
-    wchar_t *wide_path = wide_from_utf8(path);
-    wchar_t *wide_mode = wide_from_utf8(mode);
-    FILE *file = NULL;
+FILE* utf8_fopen(const char* path, const char* mode) {
+    wchar_t* wide_path = wide_from_utf8(path);
+    wchar_t* wide_mode = wide_from_utf8(mode);
+    FILE* file = NULL;
     if (wide_path != NULL && wide_mode != NULL) {
         file = _wfopen(wide_path, wide_mode);
     } else {
@@ -52,10 +52,10 @@ FILE *utf8_fopen(const char *path, const char *mode) {
 }
 
 #undef stat
-int utf8_stat(const char *path, struct stat *status);
+int utf8_stat(const char* path, struct stat* status);
 
-int utf8_stat(const char *path, struct stat *status) {
-    wchar_t *wide_path = wide_from_utf8(path);
+int utf8_stat(const char* path, struct stat* status) {
+    wchar_t* wide_path = wide_from_utf8(path);
     struct _stat64 found;
     const int result = wide_path != NULL ? _wstat64(wide_path, &found) : _stat64(path, &found);
     free(wide_path);
@@ -78,12 +78,12 @@ int utf8_stat(const char *path, struct stat *status) {
 
 int main(void) {
     int argc = 0;
-    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &argc);
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (wide == NULL) {
         fputs("cannot read the command line\n", stderr);
         return 1;
     }
-    char **argv = calloc((size_t)argc + 1, sizeof *argv);
+    char** argv = calloc((size_t)argc + 1, sizeof *argv);
     if (argv == NULL) {
         return 1;
     }
