@@ -141,6 +141,20 @@ pdftotext "$printed/fichas.pdf" "$results/accented.txt"
 diff -u "$results/demo-linux.txt" "$results/accented.txt" ||
   fail "tebrio-batch.exe prints other cards from a folder named with accents"
 pass "tebrio-batch.exe reads from Natación 2026 and writes into Campionato de España"
+# The program folder itself so named: catalogue, font and working folder are found from it.
+moved="$wineprefix/drive_c/Usuarios/José Núñez/Tebrio"
+mkdir -p "$(dirname "$moved")"
+cp -r "$installed" "$moved"
+run "$moved/tebrio-batch.exe" 'C:\Campionatos\Natación 2026\demo.lxf' \
+  'C:\Campionatos\Campionato de España\movida.pdf' >"$results/moved.out" 2>"$results/moved.err" ||
+  fail "tebrio-batch.exe in José Núñez\Tebrio: $(cat "$results/moved.err")"
+grep -q "Escribíronse 320 fichas" "$results/moved.out" ||
+  fail "tebrio-batch.exe in José Núñez\Tebrio did not find its catalogue: $(cat "$results/moved.out")"
+pdftotext "$printed/movida.pdf" "$results/moved.txt"
+diff -u "$results/demo-linux.txt" "$results/moved.txt" ||
+  fail "tebrio-batch.exe prints other cards from a program folder named with accents"
+rm -rf "$moved"
+pass "tebrio-batch.exe in C:\Usuarios\José Núñez\Tebrio finds its catalogue and font"
 
 echo "== the installed window program"
 scripts/windows/window-check.sh "$wineprefix" "$installed" "$results" "$root/examples/demo.mdb"

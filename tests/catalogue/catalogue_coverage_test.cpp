@@ -111,6 +111,10 @@ const std::set<std::string>& untranslated_texts() {
         "cannot make a pipe",
         "no command to start",
         "cannot start ",
+        "cannot make a pipe: ",
+        "cannot make a job object: ",
+        "cannot set up a job object: ",
+        "a program name cannot hold a quote: ",
         // What other programs write, which is read and matched, never shown as ours.
         "Got no result for '",
         "You must connect to a database first",
