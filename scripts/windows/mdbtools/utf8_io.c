@@ -1,4 +1,6 @@
 /* See utf8_io.h. Compiled without it. */
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
@@ -6,7 +8,6 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <windows.h>
 
 int utf8_program_main(int argc, char** argv);
 
