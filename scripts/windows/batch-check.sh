@@ -118,16 +118,26 @@ while read -r name skippable; do
     cmp -s "$results/$case-linux.status" "$results/$case-windows.status" ||
       fail "$case: status $(cat "$results/$case-windows.status"), the Linux build's $(cat "$results/$case-linux.status"): $(cat "$results/$case-windows.err")"
     # Where both roads fail, the message says why ADO could not be used as well.
-    sed -E 's/ \(non se puido usar ADO: [^)]*\)$//' "$results/$case-windows.err" \
+    sed -E 's/ \(non se puido usar ADO: .*\)$//' "$results/$case-windows.err" \
       >"$results/$case-windows.err.file"
-    diff -u "$results/$case-linux.err" "$results/$case-windows.err.file" >&2 ||
-      fail "$case: another message than the Linux build's"
+    # mdbtools' own words before the message may differ by system (how a folder fails to
+    # open); the message itself, and all that is said where cards are written, may not.
+    if [ "$(cat "$results/$case-linux.status")" -eq 1 ]; then
+      diff -u <(tail -n 1 "$results/$case-linux.err") <(tail -n 1 "$results/$case-windows.err.file") >&2 ||
+        fail "$case: another message than the Linux build's"
+    else
+      diff -u "$results/$case-linux.err" "$results/$case-windows.err.file" >&2 ||
+        fail "$case: other messages than the Linux build's"
+    fi
+    # The console: the road taken, then what the Linux build says (a missing file is
+    # refused before any road is tried).
+    { grep -v '^ADO could not give the rows (.*): reading through mdbtools$' \
+      "$results/$case-windows.out" || true; } | diff -u "$results/$case-linux.out" - >&2 ||
+      fail "$case: another console output than the Linux build's"
     if [ "$(cat "$results/$case-linux.status")" -eq 1 ]; then
       cmp -s "$results/earlier.pdf" "$results/$case-windows.pdf" ||
         fail "$case: tebrio-batch.exe changed the earlier PDF"
     else
-      grep -v 'reading through mdbtools$' "$results/$case-windows.out" |
-        diff -u "$results/$case-linux.out" - >&2 || fail "$case: another summary than the Linux build's"
       same_cards "$results/$case-linux.pdf" "$results/$case-windows.pdf" "$case"
     fi
   done

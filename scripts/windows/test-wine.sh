@@ -157,8 +157,16 @@ rm -rf "$moved"
 pass "tebrio-batch.exe in C:\Usuarios\José Núñez\Tebrio finds its catalogue and font"
 
 echo "== the installed window program"
-scripts/windows/window-check.sh "$wineprefix" "$installed" "$results" "$root/examples/demo.mdb"
-pass "tebrio.exe: window, Galician texts, ADO failure shown in an error box"
+"$native/bin/tebrio-batch" examples/demo.mdb "$results/window-linux.pdf" >/dev/null
+pdftotext "$results/window-linux.pdf" "$results/window-linux.txt"
+scripts/windows/window-check.sh "$wineprefix" "$installed" "$results" "$root/examples/demo.mdb" \
+  "$results/window-linux.txt"
+pass "tebrio.exe: window, Galician texts, demo.mdb through both dialogs to the PDF"
+
+echo "== tebrio-batch.exe on .mdb files against the Linux build"
+mdb_start=$SECONDS
+scripts/windows/batch-check.sh "$native" "$wineprefix" "$installed" "$results"
+pass "tebrio-batch.exe on .mdb files: the same cards, summaries, messages and statuses ($((SECONDS - mdb_start)) s)"
 
 echo "== the uninstaller"
 # In place (_?=), so that it ends before we look; it cannot remove itself then.

@@ -2,17 +2,20 @@
 # Drives the installed tebrio.exe under wine on the display in $DISPLAY, as a user would:
 # the window opens with its title, a screenshot is kept; Generate on a real .mdb goes
 # through both file dialogs (the save dialog's Galician title comes from the installed
-# catalogue) to ADO, which cannot open a Jet database under wine: the failure must reach
-# the console and an error box, and the window must go on and close normally. The titles
+# catalogue) to ADO, which cannot give the rows of a Jet database under wine, so the
+# program reads it through the mdbtools programs beside it: the road taken reaches the
+# console, the success message is shown, the PDF holds the cards of EXPECTED.txt (the Linux
+# build's, as pdftotext reads them), and the window goes on and closes normally. The titles
 # looked for are the Galician ones of the installed catalogue.
 #
-#   window-check.sh WINEPREFIX PROGRAM_FOLDER RESULTS_FOLDER DATABASE.mdb
+#   window-check.sh WINEPREFIX PROGRAM_FOLDER RESULTS_FOLDER DATABASE.mdb EXPECTED.txt
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 wineprefix=$1
 program=$2
 results=$3
 database=$4
+expected=$5
 export WINEPREFIX=$wineprefix
 
 fail() {
@@ -108,9 +111,21 @@ settled "$save"
 import -window "$save" "$results/save-dialog.png"
 enter_path "$save" "$(winepath -w "$results/window-cards.pdf")"
 
-error_box=$(window_named '^erro$')
-settled "$error_box"
-import -window "$error_box" "$results/error-box.png"
+# What the generation ends with: the success message (captioned like the window) or an
+# error box.
+deadline=$((SECONDS + 300))
+message_box=""
+while [ -z "$message_box" ]; do
+  [ $SECONDS -lt $deadline ] || fail "no message came after the save dialog"
+  kill -0 "$pid" 2>/dev/null || fail "tebrio.exe ended during the generation"
+  message_box=$(xdotool search --all --onlyvisible --pid "$pid" --name '^(Tebrio|erro)$' \
+    2>/dev/null | grep -vx "$main" | head -n 1) || true
+  [ -n "$message_box" ] || sleep 0.5
+done
+settled "$message_box"
+import -window "$message_box" "$results/message-box.png"
+[ "$(xdotool getwindowname "$message_box")" = Tebrio ] ||
+  fail "the generation failed: $(tr -d '\r' <"$results/window-console.txt")"
 # A Return given again after the box has gone would press the window's button behind it,
 # so it is given again only when the box has stayed long after the one before.
 answer() {  # <message box id>: presses its default button
@@ -128,8 +143,11 @@ answer() {  # <message box id>: presses its default button
   done
   fail "the message box \"$(xdotool getwindowname "$1")\" did not close"
 }
-answer "$error_box"
-[ ! -e "$results/window-cards.pdf" ] || fail "a PDF was written although ADO failed"
+answer "$message_box"
+[ -s "$results/window-cards.pdf" ] || fail "the success message came, but no PDF was written"
+pdftotext "$results/window-cards.pdf" "$results/window-cards.txt"
+diff -u "$expected" "$results/window-cards.txt" >&2 ||
+  fail "the window printed other cards than the Linux build"
 
 # Still working: the window closes through its own Close button (bottom right), clicked
 # again while the program has not seen it yet.
@@ -146,6 +164,6 @@ wait $pid || status=$?
 [ "$status" -eq 0 ] || fail "tebrio.exe ended with status $status"
 console=$(tr -d '\r' <"$results/window-console.txt")
 grep -qi "unhandled\|page fault" <<<"$console" && fail "tebrio.exe crashed: $console"
-[ "$(grep -cv '^wx ' <<<"$console")" -ge 2 ] ||
-  fail "the failure did not reach the console: $console"
-echo "window-check: window, dialogs and error box seen; console: $(tail -n 1 <<<"$console")"
+grep -q '^ADO could not give the rows (.*): reading through mdbtools$' <<<"$console" ||
+  fail "the road taken did not reach the console: $console"
+echo "window-check: window, dialogs, success message and the PDF seen; console: $(grep "reading through" <<<"$console")"

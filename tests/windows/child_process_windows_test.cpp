@@ -212,21 +212,7 @@ class MdbtoolsOnWindows : public testing::Test {
     void SetUp() override {
         const std::filesystem::path meet = to_path(folder_.path()) / to_path("Natación 2026");
         std::filesystem::create_directories(meet);
-        const auto sample = fixture::sample_championship();
-        fixture::ChampionshipDb db;
-        db.schema("championship").add(sample.championship.front());
-        for (const auto& row : sample.clubdesc) {
-            db.schema("clubdesc").add(row);
-        }
-        for (const auto& row : sample.registration) {
-            db.schema("register").add(row);
-        }
-        for (const auto& row : sample.phase) {
-            db.schema("phase").add(row);
-        }
-        for (const auto& row : sample.result) {
-            db.schema("result").add(row);
-        }
+        const fixture::ChampionshipDb db = fixture::sample_championship();
         db.write(meet / "campionato.mdb");
         database_ = to_text(meet / "campionato.mdb");
         options_.environment =

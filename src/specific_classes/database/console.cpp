@@ -1,40 +1,8 @@
 #include "specific_classes/database/console.h"
 
-#include <cerrno>
-#include <cstdio>
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
+#include "platform/console_stream.h"
 
 namespace tebrio {
-namespace {
-
-// A console that cannot take the text loses it; the text is still kept where it matters.
-void write_standard_error(std::string_view text) {
-#ifdef _WIN32
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-#else
-    while (!text.empty()) {
-        const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-#endif
-}
-
-void write_standard_output(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
-
-}  // namespace
 
 void Console::to_standard_output(std::string_view text) {
     put(false, text);
@@ -61,9 +29,9 @@ void Console::put(bool to_standard_error, std::string_view text) {
 
 void Console::write(bool to_standard_error, std::string_view text) {
     if (to_standard_error) {
-        write_standard_error(text);
+        write_to_standard_error(text);
     } else {
-        write_standard_output(text);
+        write_to_standard_output(text);
     }
 }
 

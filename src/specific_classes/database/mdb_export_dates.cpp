@@ -10,11 +10,9 @@
 #include "specific_classes/database/mdb_sql_output.h"
 #include "specific_classes/database/mdb_sql_query.h"
 
-#ifndef _WIN32
 #include "platform/process/child_process.h"
 #include "platform/process/private_folder.h"
 #include "platform/utf8.h"
-#endif
 
 namespace tebrio {
 
@@ -68,22 +66,6 @@ std::variant<Rows, std::monostate> parse_mdb_export_output(std::string_view text
     }
     return rows;
 }
-
-#ifdef _WIN32
-
-std::variant<std::string, SqlFailure> mdb_column_type(const std::string&, const std::string&,
-                                                      const std::string&, const MdbSqlSettings&,
-                                                      Console&, const std::atomic<bool>*) {
-    return std::string();
-}
-
-SqlResult mdb_export_dates(const std::string&, const std::string& table, const std::string&,
-                           const MdbSqlSettings&, Console& console, const std::atomic<bool>*) {
-    return statement_failed(console, format_both("mdb-export is not used on Windows"), "",
-                            "mdb-export " + table);
-}
-
-#else
 
 namespace {
 
@@ -218,7 +200,5 @@ SqlResult mdb_export_dates(const std::string& dbs_path, const std::string& table
     }
     return values;
 }
-
-#endif
 
 }  // namespace tebrio

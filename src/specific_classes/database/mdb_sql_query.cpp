@@ -1,15 +1,14 @@
 #include "specific_classes/database/mdb_sql_query.h"
 
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <system_error>
 
+#include "platform/console_stream.h"
+#include "platform/path_text.h"
 #include "platform/platform_code.h"
 #include "specific_classes/database/console_failure.h"
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -23,7 +22,6 @@
 #include "platform/process/private_folder.h"
 #include "platform/translate.h"
 #include "specific_classes/database/mdb_sql_output.h"
-#endif
 
 namespace tebrio {
 
@@ -46,31 +44,6 @@ void RunDeadline::check() const {
         throw RunTooLong();
     }
 }
-
-#ifdef _WIN32
-
-SqlResult query_mdb_sql(const std::string& dbs_path, const std::string& sql,
-                        const MdbSqlSettings& settings) {
-    Console console;
-    return query_mdb_sql(dbs_path, sql, settings, console, nullptr);
-}
-
-SqlResult query_mdb_sql(const std::string&, const std::string& sql, const MdbSqlSettings&,
-                        Console& console, const std::atomic<bool>*) {
-    return statement_failed(console, format_both("mdb-sql is not used on Windows"), "", sql);
-}
-
-std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
-                                            const std::vector<TableQuery>& queries,
-                                            const MdbSqlSettings& settings) {
-    std::vector<SqlResult> results;
-    if (!queries.empty()) {
-        results.push_back(query_mdb_sql(dbs_path, queries.front().sql, settings));
-    }
-    return results;
-}
-
-#else
 
 namespace {
 
@@ -375,26 +348,13 @@ class TableRun {
 // Something that is there but is no regular file (a FIFO, a device) could block whoever
 // opens it, or be changed by reading it; mdb-sql is never given one.
 std::optional<SqlFailure> not_a_regular_file(const std::string& dbs_path) {
-    struct stat status {};
-    if (::stat(dbs_path.c_str(), &status) != 0 || S_ISREG(status.st_mode) ||
-        S_ISDIR(status.st_mode)) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(to_path(dbs_path), error);
+    if (error || std::filesystem::is_regular_file(status) ||
+        std::filesystem::is_directory(status)) {
         return std::nullopt;  // missing files and folders: mdb-sql says so itself
     }
     return failure(format_both("the database is not a regular file"), "");
-}
-
-void copy_to_console(const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        done += static_cast<std::size_t>(n);
-    }
 }
 
 }  // namespace
@@ -489,7 +449,7 @@ std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
         }
     }
     for (std::size_t i = 0; i < count; ++i) {
-        copy_to_console(runs[i]->said());
+        write_to_standard_error(runs[i]->said());
         const bool ok = done[i]->ok();
         if (!ok) {
             write_statement_failure(done[i]->failure(), queries[i].sql);
@@ -501,7 +461,5 @@ std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
     }
     return results;
 }
-
-#endif
 
 }  // namespace tebrio

@@ -18,9 +18,7 @@
 #include "specific_classes/database/console_failure.h"
 #include "specific_classes/database/sql_result.h"
 
-#ifndef _WIN32
 #include "platform/process/child_process.h"
-#endif
 
 namespace tebrio {
 
@@ -97,10 +95,8 @@ std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
 // with "-" gets "./" in front so that it is read as a file and never as an option.
 std::string mdb_sql_file_argument(const std::string& dbs_path);
 
-#ifndef _WIN32
 // The options for running any mdbtools command in those surroundings; `home` is the folder
 // given to it as HOME.
 ProcessOptions mdb_tools_options(const MdbSqlSettings& settings, const std::string& home);
-#endif
 
 }  // namespace tebrio
