@@ -30,7 +30,40 @@ constexpr NumberOption kNumberOptions[] = {
      [](Choices& choices, int number) {
          choices.sort_order = sort_order_from_index(number).value();
      }},
+    {"--heat-from", 0, 999, [](Choices& choices, int number) { choices.from_heat = number; }},
+    {"--heat-to", 0, 999, [](Choices& choices, int number) { choices.to_heat = number; }},
 };
+
+struct FlagOption {
+    std::string_view name;
+    void (*store)(BatchOptions& options);
+};
+
+constexpr FlagOption kFlagOptions[] = {
+    {"--skip-bad-rows", [](BatchOptions& options) { options.skip_bad_rows = true; }},
+    {"--empty-lanes", [](BatchOptions& options) { options.choices.empty_lanes = true; }},
+    {"--stacked", [](BatchOptions& options) { options.choices.stacked = true; }},
+};
+
+const FlagOption* flag_option(std::string_view name) {
+    for (const FlagOption& option : kFlagOptions) {
+        if (option.name == name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// The paper's names as the command line spells them.
+std::optional<Paper> paper_named(std::string_view name) {
+    if (name == "a4") {
+        return Paper::a4;
+    }
+    if (name == "letter") {
+        return Paper::letter;
+    }
+    return std::nullopt;
+}
 
 [[noreturn]] void refuse(const std::string& reason) {
     throw UsageError("tebrio-batch: " + reason + "\n" +
@@ -86,12 +119,13 @@ BatchOptions parse_batch_options(std::span<const std::string_view> arguments) {
                 ? std::nullopt
                 : std::optional<std::string_view>(argument.substr(equals + 1));
 
-        if (name == "--help" || name == "-h" || name == "--version" || name == "--skip-bad-rows") {
+        const FlagOption* const flag = flag_option(name);
+        if (name == "--help" || name == "-h" || name == "--version" || flag != nullptr) {
             if (attached) {
                 refuse(format_translated("option {} takes no value", name));
             }
-            if (name == "--skip-bad-rows") {
-                options.skip_bad_rows = true;
+            if (flag != nullptr) {
+                flag->store(options);
                 continue;
             }
             options.request =
@@ -109,6 +143,19 @@ BatchOptions parse_batch_options(std::span<const std::string_view> arguments) {
                 refuse(format_translated("{0} takes ado or mdbtools, not \"{1}\"", name, value));
             }
             options.reader = *road;
+            continue;
+        }
+
+        if (name == "--paper") {
+            if (!attached && i + 1 == arguments.size()) {
+                refuse(format_translated("option {} needs a value", name));
+            }
+            const std::string_view value = attached ? *attached : arguments[++i];
+            const std::optional<Paper> paper = paper_named(value);
+            if (!paper) {
+                refuse(format_translated("{} takes a4 or letter, not \"{}\"", name, value));
+            }
+            options.choices.paper = *paper;
             continue;
         }
 
@@ -143,7 +190,7 @@ std::string batch_usage() {
         "Usage: tebrio-batch [OPTION...] [--] DATABASE OUTPUT.pdf\n"
         "\n"
         "Writes the referee's tokens of the championship database DATABASE (.mdb, or a\n"
-        "Lenex start list .lef or .lxf) into OUTPUT.pdf, four cards on every A4 sheet:\n"
+        "Lenex start list .lef or .lxf) into OUTPUT.pdf, four cards on every sheet:\n"
         "the generation of the window's button.\n"
         "\n"
         "Options:\n"
@@ -151,6 +198,16 @@ std::string batch_usage() {
         "  --to N           the last event to print, 0 to 999 (default 99)\n"
         "  --phase N        0 every phase, 1 the finals, 2 the preliminaries (default 0)\n"
         "  --sort N         0 by lane, 1 by event (default 0)\n"
+        "  --heat-from N    the first heat to print in each chosen event, 0 to 999\n"
+        "                   (default: the first)\n"
+        "  --heat-to N      the last heat to print in each chosen event, 0 to 999\n"
+        "                   (default: the last)\n"
+        "  --empty-lanes    also a card for every lane of the pool that a printed heat\n"
+        "                   leaves empty, swimmer and club left blank\n"
+        "  --stacked        place the cards so that the stack of sheets, cut into four\n"
+        "                   piles laid top left, top right, bottom left, bottom right,\n"
+        "                   reads in order\n"
+        "  --paper NAME     a4 or letter (default a4)\n"
         "  --skip-bad-rows  leave out the cards of rows that cannot be read, print the\n"
         "                   others and name the rows left out (exit status 3)\n"
         "  --reader ROAD    read the database only through ROAD: ado (Windows only) or\n"
@@ -169,7 +226,10 @@ std::string batch_usage() {
         "  4  the PDF was written, but its summary could not be written out\n"
         "\n"
         "Example: the finals of events 1 and 2, by lane:\n"
-        "  tebrio-batch meet.mdb finals.pdf --from 1 --to 2 --phase 1\n");
+        "  tebrio-batch meet.mdb finals.pdf --from 1 --to 2 --phase 1\n"
+        "Every lane of heat 3 of event 12 on Letter paper, stacked for cutting:\n"
+        "  tebrio-batch meet.mdb heat.pdf --from 12 --to 12 --heat-from 3 --heat-to 3 \\\n"
+        "    --empty-lanes --stacked --paper letter\n");
 }
 
 std::string batch_version() {

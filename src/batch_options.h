@@ -1,7 +1,8 @@
 #pragma once
-// tebrio-batch's command line: the two paths, the window's four choices, --skip-bad-rows,
-// the road that reads the database, and the requests for help and the version. Kept apart from the
-// program so that every form of the command line can be tried without running a generation.
+// tebrio-batch's command line: the two paths, the window's choices, --skip-bad-rows, the
+// road that reads the database, and the requests for help and the version. Kept apart from
+// the program so that every form of the command line can be tried without running a
+// generation.
 
 #include <span>
 #include <stdexcept>

@@ -64,8 +64,8 @@ expect() {  # <line> <completions, sorted, blank-separated>
   fi
 }
 
-expect 'tebrio-batch -' '-- --from --help --phase --reader --skip-bad-rows --sort --to --version -h'
-expect 'tebrio-batch --s' '--skip-bad-rows --sort'
+expect 'tebrio-batch -' '-- --empty-lanes --from --heat-from --heat-to --help --paper --phase --reader --skip-bad-rows --sort --stacked --to --version -h'
+expect 'tebrio-batch --s' '--skip-bad-rows --sort --stacked'
 expect 'tebrio-batch --reader ' 'ado mdbtools'
 expect 'tebrio-batch --reader=m' 'mdbtools'
 expect 'tebrio-batch --reader ado meet.mdb ' 'cards.pdf folder'
@@ -74,6 +74,9 @@ expect 'tebrio-batch --phase ' '0 1 2'
 expect 'tebrio-batch --phase=' '0 1 2'
 expect 'tebrio-batch --sort ' '0 1'
 expect 'tebrio-batch --from ' ''
+expect 'tebrio-batch --heat-to ' ''
+expect 'tebrio-batch --paper ' 'a4 letter'
+expect 'tebrio-batch --paper=l' 'letter'
 # The first path is the championship, the second the PDF; options and their values in
 # between are not paths.
 expect 'tebrio-batch ' '-odd.mdb MEET2.MDB entries.lxf folder meet.mdb start.lef'
@@ -81,6 +84,7 @@ expect 'tebrio-batch m' 'meet.mdb'
 expect 'tebrio-batch meet.mdb ' 'cards.pdf folder'
 expect 'tebrio-batch --from 3 --skip-bad-rows meet.mdb ' 'cards.pdf folder'
 expect 'tebrio-batch --to=3 meet.mdb --sort 1 ' 'cards.pdf folder'
+expect 'tebrio-batch --paper letter --heat-from 3 --stacked meet.mdb ' 'cards.pdf folder'
 expect 'tebrio-batch meet.mdb cards.pdf ' ''
 # After "--" only paths, even those that begin with "-".
 expect 'tebrio-batch -- -' '-odd.mdb'

@@ -392,6 +392,15 @@ void Reader::read_athletes(const XmlElement& meet, LenexTables& tables) {
 void Reader::read_meet(const XmlElement& meet, LenexTables& tables) {
     tables.championship.push_back(
         {Value(std::string(meet.value("name"))), Value(std::string(meet.value("city")))});
+    // The pool's lanes, for the cards of empty lanes; an end not given is left to the lanes
+    // that the entries use.
+    const XmlElement& pool = meet.child("POOL");
+    for (const auto& [attribute, end] : {std::pair{"lanemin", &tables.lane_min},
+                                         std::pair{"lanemax", &tables.lane_max}}) {
+        if (!not_given(pool.value(attribute))) {
+            *end = number(pool, attribute);
+        }
+    }
     read_events(meet);
     // A file of results has no entries; its results say who swam in which heat and lane.
     from_results_ = !has_entries(meet);

@@ -7,6 +7,8 @@
 //   event share gender, distance, style, category and phase.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,9 @@ struct LenexTables {
     Rows result;
     // Entries with no heat or no lane yet (a file exported before seeding): not printed.
     std::size_t unseeded = 0;
+    // The pool's first and last lane, where the meet's POOL gives them.
+    std::optional<std::int64_t> lane_min;
+    std::optional<std::int64_t> lane_max;
 };
 
 // Every failure throws GenerationError with a message naming the file and, where the fault

@@ -26,13 +26,14 @@ pdf::Style text_style(double size) {
             pdf::valign({0, 0}, {-1, -1}, "TOP")};
 }
 
+// `scale` is the share of its height that each row keeps on the sheet's paper.
 pdf::TablePtr make_table(Rows rows, std::vector<std::string> widths, std::vector<double> heights_mm,
-                         std::shared_ptr<const pdf::Style> style) {
+                         std::shared_ptr<const pdf::Style> style, double scale = 1.0) {
     std::optional<std::vector<double>> heights;
     if (!heights_mm.empty()) {
         heights.emplace();
         for (const double mm : heights_mm) {
-            heights->push_back(pdf::mm(mm));
+            heights->push_back(pdf::mm(scale == 1.0 ? mm : mm * scale));
         }
     }
     return std::make_shared<const pdf::Table>(
@@ -50,8 +51,7 @@ LogoInsets logo_insets(const ReportBaseRefereeTokens& document) {
     const double flow_width = document.page_width - document.left_margin - document.right_margin;
     const double left_card_right = document.left_margin + 0.48 * flow_width;
     const double right_card_right = document.left_margin + flow_width;
-    return {left_card_right - ReportBaseRefereeTokens::kLogoLeft[0],
-            right_card_right - ReportBaseRefereeTokens::kLogoLeft[1]};
+    return {left_card_right - document.logo_left[0], right_card_right - document.logo_left[1]};
 }
 
 // Adds rules that keep every text in its card: `rooms` lists, per text cell, the cell and
@@ -73,14 +73,15 @@ pdf::Style fitted(pdf::Style style, const std::vector<Room>& rooms) {
 
 // The logos stand a little differently in the two cards, so each title alone would shrink to
 // its own size; side by side the two must look alike, so both get the narrower room.
-pdf::TablePtr heading_table(const std::string& championship_line, const LogoInsets& logo) {
+pdf::TablePtr heading_table(const std::string& championship_line, const LogoInsets& logo,
+                            double scale) {
     const double inset = std::max(logo.left_card, logo.right_card);
-    return make_table(
-        {{championship_line, "", championship_line}}, {"48%", "4%", "48%"}, {7},
-        share(fitted(text_style(10), {{{0, 0}, 0, 0, inset}, {{2, 0}, 2, 2, inset}})));
+    return make_table({{championship_line, "", championship_line}}, {"48%", "4%", "48%"}, {7},
+                      share(fitted(text_style(10), {{{0, 0}, 0, 0, inset}, {{2, 0}, 2, 2, inset}})),
+                      scale);
 }
 
-pdf::TablePtr splits_table() {
+pdf::TablePtr splits_table(double scale) {
     Rows rows;
     const std::string log = tr("SPLITS LOG");
     rows.push_back({log, "", "", "", log, "", ""});
@@ -114,23 +115,35 @@ pdf::TablePtr splits_table() {
                           pdf::grid({0, 12}, {2, 13}, 0.5, grey),
                           pdf::grid({4, 12}, {-1, 13}, 0.5, grey),
                           pdf::valign({0, 0}, {-1, -1}, "MIDDLE"),
-                      }));
+                      }),
+                      scale);
 }
 
-pdf::TablePtr end_time_table() {
+// The height the end-time table's rows take by themselves: a 10 pt line and its padding.
+constexpr double kNaturalRowMm = 6.35;
+
+pdf::TablePtr end_time_table(double scale) {
     const std::vector<std::string> labels = {tr("END TIME DEFINITIVE"), tr("Arrival"),
                                              tr("Clasific."), tr("Points")};
     Rows rows = {{labels[0], labels[1], labels[2], labels[3], "", labels[0], labels[1], labels[2],
                   labels[3]},
                  {"", "", "", "", "", "", "", "", ""}};
     const pdf::Colour grey = pdf::kLightGrey;
-    return make_table(std::move(rows), {"24%", "8%", "8%", "8%", "4%", "24%", "8%", "8%", "8%"}, {},
+    // On A4 the rows take their natural height; on a shorter sheet they close up as the
+    // others do.
+    std::vector<double> heights;
+    if (scale != 1.0) {
+        heights = {kNaturalRowMm, kNaturalRowMm};
+    }
+    return make_table(std::move(rows), {"24%", "8%", "8%", "8%", "4%", "24%", "8%", "8%", "8%"},
+                      std::move(heights),
                       share({
                           pdf::font_size({0, 0}, {-1, -1}, 10),
                           pdf::align({0, 0}, {-1, -1}, "CENTER"),
                           pdf::grid({0, 1}, {3, 1}, 0.5, grey),
                           pdf::grid({5, 1}, {-1, 1}, 0.5, grey),
-                      }));
+                      }),
+                      scale);
 }
 
 // The six tables of a pair block: the fixed texts of one generation, and slots where each
@@ -138,8 +151,8 @@ pdf::TablePtr end_time_table() {
 class PairBlock {
   public:
     // The three lines beside the logo stop before it; the others may take their whole card.
-    PairBlock(const std::string& championship_line, const LogoInsets& logo)
-        : tables_{heading_table(championship_line, logo),
+    PairBlock(const std::string& championship_line, const LogoInsets& logo, double scale)
+        : tables_{heading_table(championship_line, logo, scale),
                   slot_table(2, {"15%", "33%", "4%", "15%", "33%"}, {5, 7},
                              fitted(text_style(10), {{{0, 0}, 0, 1, logo.left_card},
                                                      {{0, 1}, 0, 0, 0},
@@ -147,16 +160,16 @@ class PairBlock {
                                                      {{3, 0}, 3, 4, logo.right_card},
                                                      {{3, 1}, 3, 3, 0},
                                                      {{4, 1}, 4, 4, logo.right_card}}),
-                             {{0, 0}, {3, 0}, {0, 1}, {1, 1}, {3, 1}, {4, 1}}),
+                             {{0, 0}, {3, 0}, {0, 1}, {1, 1}, {3, 1}, {4, 1}}, scale),
                   slot_table(2, {"48%", "4%", "48%"}, {5, 6},
                              fitted(text_style(9), {{{0, 0}, 0, 0, 0},
                                                     {{0, 1}, 0, 0, 0},
                                                     {{2, 0}, 2, 2, 0},
                                                     {{2, 1}, 2, 2, 0}}),
-                             {{0, 0}, {2, 0}, {0, 1}, {2, 1}}),
-                  splits_table(),
-                  end_time_table(),
-                  signature_table()} {}
+                             {{0, 0}, {2, 0}, {0, 1}, {2, 1}}, scale),
+                  splits_table(scale),
+                  end_time_table(scale),
+                  signature_table(scale)} {}
 
     const std::vector<pdf::TablePtr>& tables() const { return tables_; }
 
@@ -174,17 +187,17 @@ class PairBlock {
   private:
     static pdf::TablePtr slot_table(std::size_t rows, std::vector<std::string> widths,
                                     std::vector<double> heights_mm, pdf::Style style,
-                                    std::vector<Cell> slots) {
+                                    std::vector<Cell> slots, double scale) {
         const std::size_t columns = widths.size();
         pdf::TablePtr table =
             make_table(Rows(rows, std::vector<std::string>(columns)), std::move(widths),
-                       std::move(heights_mm), share(std::move(style)));
+                       std::move(heights_mm), share(std::move(style)), scale);
         auto with_slots = std::make_shared<pdf::Table>(*table);
         with_slots->slots = std::move(slots);
         return with_slots;
     }
 
-    static pdf::TablePtr signature_table() {
+    static pdf::TablePtr signature_table(double scale) {
         const std::string timekeeper = tr("Signature timekeeper");
         const std::string secretary = tr("Sinature secretary desk");
         auto table = std::make_shared<pdf::Table>(
@@ -203,7 +216,8 @@ class PairBlock {
                                 pdf::span({3, 2}, {-1, 2}),
                                 pdf::valign({0, 0}, {-1, -1}, "TOP"),
                             },
-                            {{{0, 2}, 0, 1, 0}, {{3, 2}, 3, 4, 0}}))));
+                            {{{0, 2}, 0, 1, 0}, {{3, 2}, 3, 4, 0}})),
+                        scale));
         table->slots = {{0, 2}, {3, 2}};
         return table;
     }
@@ -211,8 +225,8 @@ class PairBlock {
     const std::vector<pdf::TablePtr> tables_;
 };
 
-pdf::TablePtr spacer_table() {
-    return make_table({{" "}}, {"100%"}, {15}, share({}));
+pdf::TablePtr spacer_table(double scale) {
+    return make_table({{" "}}, {"100%"}, {15}, share({}), scale);
 }
 
 // The card texts of one generation: the formats translated once, each event's and each
@@ -227,8 +241,12 @@ class CardTextMaker {
           date_(tr_noop("{venue} on {month} {day}, {year}")) {}
 
     void learn(const Token& token) {
-        event_lines(*token.event);
-        person_lines(*token.person);
+        if (token.event != nullptr) {
+            event_lines(*token.event);
+        }
+        if (token.person != nullptr) {
+            person_lines(*token.person);
+        }
     }
 
     CardTexts operator()(const Token& token) {
@@ -238,7 +256,15 @@ class CardTextMaker {
 
     // The texts of a token learnt before.
     CardTexts learnt(const Token& token) const {
+        if (token.event == nullptr) {
+            return blank();
+        }
         const EventLines& event = events_.at(token.event);
+        if (token.person == nullptr) {
+            // A lane that no one swims in yet: the swimmer and the club are written in by hand.
+            return {event.event_line, unit_(token.unit), lane_(token.lane), {}, {},
+                    event.date_line};
+        }
         const PersonLines& person = persons_.at(token.person);
         return {event.event_line, unit_(token.unit), lane_(token.lane),
                 person.swimmer,   person.club,       event.date_line};
@@ -308,14 +334,16 @@ CardTexts blank_card_texts() {
 }
 
 void write_card_sheets(const Config& config, const ChampionshipHeader& header,
-                       const std::vector<Token>& tokens, const std::string& report_path) {
-    ReportBaseRefereeTokens document(config, report_path, "portrait");
+                       const std::vector<Token>& tokens, const std::string& report_path,
+                       Paper paper) {
+    ReportBaseRefereeTokens document(config, report_path, "portrait", paper);
     CardTextMaker texts_of(title_case(header.venue.text_form()));
-    const PairBlock pair_block(header.description.text_form(), logo_insets(document));
+    const PairBlock pair_block(header.description.text_form(), logo_insets(document),
+                               document.row_scale);
     // A sheet holds a pair block, the spacer and a second pair block; the last sheet may hold
     // only the first pair and the spacer. Both are laid out once.
     std::vector<pdf::TablePtr> half = pair_block.tables();
-    half.push_back(spacer_table());
+    half.push_back(spacer_table(document.row_scale));
     std::vector<pdf::TablePtr> full = half;
     full.insert(full.end(), pair_block.tables().begin(), pair_block.tables().end());
     const pdf::PageTemplate full_sheet = document.page_template(full);

@@ -19,13 +19,17 @@ struct CardTexts {
     std::string date_line;
 };
 
-// The texts of the card of `token`; `venue` is the championship's venue as it is printed.
+// The texts of the card of `token` (see write_card_sheets for the tokens without a swimmer
+// or an event); `venue` is the championship's venue as it is printed.
 CardTexts card_texts(const Token& token, const std::string& venue);
 // The texts of the blank right card of an odd last token.
 CardTexts blank_card_texts();
 
-// Lays the tokens out as card sheets and writes the PDF `report_path`. Throws GenerationError.
+// Lays the tokens out as card sheets and writes the PDF `report_path`. A token without a
+// swimmer is the card of an empty lane, one without an event a blank card form. Throws
+// GenerationError.
 void write_card_sheets(const Config& config, const ChampionshipHeader& header,
-                       const std::vector<Token>& tokens, const std::string& report_path);
+                       const std::vector<Token>& tokens, const std::string& report_path,
+                       Paper paper = Paper::a4);
 
 }  // namespace tebrio

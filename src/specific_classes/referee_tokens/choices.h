@@ -9,12 +9,22 @@ namespace tebrio {
 
 enum class Phase { all, finals, preliminaries };
 enum class SortOrder { by_lane, by_event };
+enum class Paper { a4, letter };
 
 struct Choices {
     int from_event = 0;
     int to_event = 99;
     Phase phase = Phase::all;
     SortOrder sort_order = SortOrder::by_lane;
+    // The heats to print within the chosen events; an end left open takes every heat on
+    // that side, whatever number the file gives it.
+    std::optional<int> from_heat = std::nullopt;
+    std::optional<int> to_heat = std::nullopt;
+    // A card for every lane of the pool that a printed heat leaves empty.
+    bool empty_lanes = false;
+    // The cards placed so that the stack of sheets, cut once, falls into piles in order.
+    bool stacked = false;
+    Paper paper = Paper::a4;
 };
 
 // 0 all, 1 finals, 2 preliminaries; nothing for any other number.

@@ -260,6 +260,8 @@ Collection CollectionLoader::load() {
         load_events(collection, checked("phase", tables.phase, 8), std::nullopt);
         load_tokens(collection, checked("result", tables.result, 8));
         collection.unseeded_entries = tables.unseeded;
+        collection.pool_first_lane = tables.lane_min;
+        collection.pool_last_lane = tables.lane_max;
         return collection;
     }
     struct Table {

@@ -18,6 +18,27 @@ std::string grouped(std::size_t number) {
     return digits;
 }
 
+std::string written_with_empty_lanes(const GenerationSummary& summary) {
+    const std::string cards = grouped(summary.cards);
+    const std::string sheets = grouped(summary.sheets);
+    const std::string empty = grouped(summary.empty_lane_cards);
+    if (summary.cards == 1) {
+        return tr("Written 1 card on 1 sheet, for an empty lane.");
+    }
+    if (summary.sheets == 1) {
+        return summary.empty_lane_cards == 1
+                   ? format_translated("Written {} cards on 1 sheet, of them 1 for an empty lane.",
+                                       cards)
+                   : format_translated("Written {} cards on 1 sheet, of them {} for empty lanes.",
+                                       cards, empty);
+    }
+    return summary.empty_lane_cards == 1
+               ? format_translated("Written {} cards on {} sheets, of them 1 for an empty lane.",
+                                   cards, sheets)
+               : format_translated("Written {} cards on {} sheets, of them {} for empty lanes.",
+                                   cards, sheets, empty);
+}
+
 }  // namespace
 
 std::size_t sheets_for(std::size_t cards) {
@@ -31,6 +52,9 @@ std::string written_text(const GenerationSummary& summary) {
             : "\n" + format_translated("Not printed: {} entries without a heat or a lane.",
                                        grouped(summary.unseeded_entries));
     // One card takes one sheet; the plural forms of both words follow English and Galician.
+    if (summary.empty_lane_cards > 0) {
+        return written_with_empty_lanes(summary) + unseeded;
+    }
     if (summary.cards == 1) {
         return tr("Written 1 card on 1 sheet.") + unseeded;
     }

@@ -23,6 +23,8 @@ struct GenerationSummary {
     LeftOut left_out = {};
     // Entries of a Lenex start list that have no heat or lane yet, so no card.
     std::size_t unseeded_entries = 0;
+    // Of the cards, those for lanes that no one swims in.
+    std::size_t empty_lane_cards = 0;
 };
 
 // The sheets that `cards` cards take: four to a sheet, and one sheet with only its marks
@@ -30,7 +32,7 @@ struct GenerationSummary {
 std::size_t sheets_for(std::size_t cards);
 
 // "Written 1,533 cards on 384 sheets.", translated, the thousands grouped as the catalogue
-// says; below it, on a line of its own, the entries left unprinted for want of a heat or a
+// says, with how many of them are for empty lanes when there are any; below it, on a line of its own, the entries left unprinted for want of a heat or a
 // lane, when there are any.
 std::string written_text(const GenerationSummary& summary);
 

@@ -2,8 +2,10 @@
 // One generation of referee's tokens: read the five tables, build and join the records,
 // order and select the tokens, and hand them to the card sheet layout, which writes the PDF.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +45,9 @@ struct Collection {
     std::unique_ptr<const Club> missing_club = std::make_unique<const Club>();
     // Entries of a Lenex start list that have no heat or lane yet, so no card.
     std::size_t unseeded_entries = 0;
+    // The pool's first and last lane where the file gives them (a Lenex POOL).
+    std::optional<std::int64_t> pool_first_lane;
+    std::optional<std::int64_t> pool_last_lane;
 };
 
 // The tokens in `order`; `tokens` is left as it was. Tokens equal in every key keep their

@@ -22,6 +22,53 @@ using pdf::mm;
 constexpr double kMargin = mm(5);
 constexpr double kA4Short = cm(21);
 constexpr double kA4Long = cm(29.7);
+constexpr double kLetterShort = mm(215.9);
+constexpr double kLetterLong = mm(279.4);
+
+// Where the logos stand on an A4 sheet: lower-left corners 8 and 18.1 cm across, 2.5 and
+// 17.35 cm below the top edge; 55 pt square.
+constexpr double kA4LogoLeft[2] = {cm(8), cm(8 + 10.1)};
+constexpr double kA4LogoBottom[2] = {cm(2.5), cm(14.85 + 2.5)};
+constexpr double kA4LogoSize = 55;
+constexpr double kCardShare = 0.48;
+
+double page_long_side(Paper paper) {
+    return paper == Paper::letter ? kLetterLong : kA4Long;
+}
+
+double page_short_side(Paper paper) {
+    return paper == Paper::letter ? kLetterShort : kA4Short;
+}
+
+// The cards' rows shrink as the sheet's flow area does, so that two pair blocks and the
+// spacer take the same share of it and the middle line still falls inside the spacer.
+double row_scale_for(Paper paper) {
+    return (page_long_side(paper) - 2 * kMargin) / (kA4Long - 2 * kMargin);
+}
+
+// A logo keeps its distance from its card's right edge; the card is 48 % of the flow area.
+double logo_left_for(Paper paper, int card) {
+    if (paper == Paper::a4) {
+        return kA4LogoLeft[card];
+    }
+    const auto card_right = [](double page_width, int which) {
+        const double flow = page_width - 2 * kMargin;
+        return kMargin + (which == 0 ? kCardShare * flow : flow);
+    };
+    return card_right(kLetterShort, card) - (card_right(kA4Short, card) - kA4LogoLeft[card]);
+}
+
+// A logo keeps its place in its card, whose rows are set closer on a shorter sheet.
+double logo_bottom_for(Paper paper, int row) {
+    if (paper == Paper::a4) {
+        return kA4LogoBottom[row];
+    }
+    return kMargin + row_scale_for(paper) * (kA4LogoBottom[row] - kMargin);
+}
+
+double logo_size_for(Paper paper) {
+    return paper == Paper::a4 ? kA4LogoSize : kA4LogoSize * row_scale_for(paper);
+}
 
 bool is_landscape(const std::string& orientation) {
     if (orientation == "portrait") {
@@ -54,16 +101,20 @@ struct ReportBaseRefereeTokens::Impl {
 };
 
 ReportBaseRefereeTokens::ReportBaseRefereeTokens(const Config& config_, std::string file_name_,
-                                                 const std::string& orientation)
+                                                 const std::string& orientation, Paper paper)
     : config(config_),
       app_path_folder(config_.app_path_folder),
       file_name(std::move(file_name_)),
-      page_width(is_landscape(orientation) ? kA4Long : kA4Short),
-      page_height(is_landscape(orientation) ? kA4Short : kA4Long),
+      page_width(is_landscape(orientation) ? page_long_side(paper) : page_short_side(paper)),
+      page_height(is_landscape(orientation) ? page_short_side(paper) : page_long_side(paper)),
       left_margin(kMargin),
       right_margin(kMargin),
       top_margin(kMargin),
       bottom_margin(kMargin),
+      row_scale(paper == Paper::a4 ? 1.0 : row_scale_for(paper)),
+      logo_left{logo_left_for(paper, 0), logo_left_for(paper, 1)},
+      logo_bottom{logo_bottom_for(paper, 0), logo_bottom_for(paper, 1)},
+      logo_size(logo_size_for(paper)),
       impl_(std::make_unique<Impl>(pdf::PageGeometry{page_width, page_height, left_margin,
                                                      right_margin, top_margin, bottom_margin})) {
     try {
@@ -167,10 +218,10 @@ void ReportBaseRefereeTokens::my_first_page(pdf::PageCanvas& canvas) const {
     if (!impl_->logo) {
         impl_->logo = korva_logo::image();
     }
-    for (const int row : {0, 1}) {
-        const double y = h - cm(14.85 * row + 2.5);
-        for (const double x : kLogoLeft) {
-            canvas.draw_image(impl_->logo, x, y, kLogoSize, kLogoSize);
+    for (const double bottom : logo_bottom) {
+        const double y = h - bottom;
+        for (const double x : logo_left) {
+            canvas.draw_image(impl_->logo, x, y, logo_size, logo_size);
         }
     }
     canvas.restore_state();

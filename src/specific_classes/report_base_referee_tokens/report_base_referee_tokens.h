@@ -1,5 +1,5 @@
 #pragma once
-// The PDF document of one generation: A4 with 5 mm margins, Open Sans registered from the
+// The PDF document of one generation: A4 or US Letter with 5 mm margins, Open Sans registered from the
 // program folder, a flow of tables and page breaks, written by build_file with the page
 // decoration on every page.
 
@@ -12,6 +12,7 @@
 #include "pdf/page_template.h"
 #include "pdf/table.h"
 #include "pdf/units.h"
+#include "specific_classes/referee_tokens/choices.h"
 
 namespace tebrio {
 
@@ -25,15 +26,11 @@ class ReportBaseRefereeTokens {
   public:
     // The face that the decoration selects and that cell texts are set in.
     static constexpr const char* kFaceName = "Open Sans Regular";
-    // The decoration's logos: the left edges of the left and the right card's logo, from the
-    // sheet's left edge, and the side of their square.
-    static constexpr double kLogoLeft[2] = {pdf::cm(8), pdf::cm(8 + 10.1)};
-    static constexpr double kLogoSize = 55;
 
     // Throws GenerationError when the font file is missing or unreadable, or the orientation
     // is neither "portrait" nor "landscape".
     ReportBaseRefereeTokens(const Config& config, std::string file_name,
-                            const std::string& orientation = "portrait");
+                            const std::string& orientation = "portrait", Paper paper = Paper::a4);
     ~ReportBaseRefereeTokens();
 
     // Throws GenerationError when the widths or heights do not fit the rows.
@@ -72,6 +69,15 @@ class ReportBaseRefereeTokens {
     const double right_margin;
     const double top_margin;
     const double bottom_margin;
+    // What each card's rows keep of their height on A4: a Letter sheet is shorter, so its
+    // cards are set closer, the texts keep their sizes.
+    const double row_scale;
+    // The decoration's logos: the left edges of the left and the right card's logo, from the
+    // sheet's left edge; the bottom edges of the upper and the lower row of logos, from the
+    // sheet's top edge; the side of their square.
+    const double logo_left[2];
+    const double logo_bottom[2];
+    const double logo_size;
 
   private:
     struct Impl;
