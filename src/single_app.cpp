@@ -33,6 +33,8 @@ bool SingleApp::start(const std::string& program_folder) {
         wxImage::AddHandler(new wxPNGHandler);
     }
     ViewPlus::app_icon_source = [] { return korva_ico::getIcon(); };
+    // Before the reader: the road it takes is a preference of the same store.
+    settings = std::make_unique<SettingsFile>(SettingsFile::user_file("tebrio"));
     reader = preferred_reader(config->app_path_folder);
     presenter = std::make_unique<Presenter>(*config, *reader);
     return true;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "classes/wxp/settings_file.h"
 #include "modules/main/presenter.h"
 #include "specific_classes/config.h"
 #include "specific_classes/database/championship_reader.h"
@@ -26,6 +27,8 @@ class SingleApp : public wxApp {
     std::string name;
     std::unique_ptr<wxSingleInstanceChecker> instance;
     std::unique_ptr<Config> config;
+    // The windows' preferences and remembered choices, shared by their helpers.
+    std::unique_ptr<SettingsFile> settings;
     // Made once at start-up, for the road the preferences name (see reader_preference.h).
     std::unique_ptr<ChampionshipReader> reader;
     std::unique_ptr<Presenter> presenter;  // declared last, so it goes before what it uses

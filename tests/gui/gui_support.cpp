@@ -100,6 +100,7 @@ void end_started_app() {
     }
     pump_until([&] { return !application.presenter || !application.presenter->view; });
     application.presenter.reset();
+    application.settings.reset();
     application.instance.reset();
     application.config.reset();
 }

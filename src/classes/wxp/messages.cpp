@@ -41,6 +41,11 @@ void follow_chosen_folder(const wxFileName& chosen) {
     change_working_folder(utf8_text(chosen.GetPath()));
 }
 
+// The toolkit labels Yes and No in its own catalogue's language, which is not the window's.
+void label_yes_no(wxMessageDialog& dialog) {
+    dialog.SetYesNoLabels(wx_text(tr("&Yes")), wx_text(tr("&No")));
+}
+
 }  // namespace
 
 std::optional<std::string> Messages::choose_file_to_read(const std::vector<FileType>& types,
@@ -104,16 +109,27 @@ bool Messages::replace_allowed(const ChosenFile& file) {
                                   "Do you want to replace it?",
                                   file.name, file.folder)),
         view->GetTitle(), wxICON_WARNING | wxYES_NO | wxNO_DEFAULT);
+    label_yes_no(dialog);
     return dialog.ShowModal() == wxID_YES;
 }
 
-void Messages::success(const std::string& detail) {
+bool Messages::success(const std::string& detail, const std::string& second_button) {
     std::string message = tr("The operation was successful!");
     if (!detail.empty()) {
         message += "\n\n" + detail;
     }
-    wxMessageDialog dialog(view, wx_text(message), view->GetTitle(), wxICON_INFORMATION | wxOK);
-    dialog.ShowModal();
+    if (second_button.empty()) {
+        wxMessageDialog dialog(view, wx_text(message), view->GetTitle(),
+                               wxICON_INFORMATION | wxOK);
+        dialog.ShowModal();
+        return false;
+    }
+    // Yes is OK and the default, No the second button: only that button counts, so closing
+    // the message by Escape or its title bar does what OK does.
+    wxMessageDialog dialog(view, wx_text(message), view->GetTitle(),
+                           wxICON_INFORMATION | wxYES_NO | wxYES_DEFAULT);
+    dialog.SetYesNoLabels(wx_text(tr("OK")), wx_text(second_button));
+    return dialog.ShowModal() == wxID_NO;
 }
 
 int Messages::warning(const std::string& message, bool parent_none) {
@@ -157,6 +173,7 @@ bool Messages::question(const std::string& message, const std::string& title) {
     wxMessageDialog dialog(view, wx_text(message),
                            title.empty() ? view->GetTitle() : wx_text(title),
                            wxICON_QUESTION | wxYES_NO);
+    label_yes_no(dialog);
     return dialog.ShowModal() == wxID_YES;
 }
 

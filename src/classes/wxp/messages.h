@@ -37,8 +37,10 @@ class Messages {
     std::optional<ChosenFile> save_file(const std::string& message = "",
                                         const std::string& filter_ = "*",
                                         const std::string& file_name = "");
-    // `detail`, when given, follows the success message on a line of its own.
-    void success(const std::string& detail = "");
+    // `detail`, when given, follows the success message on a line of its own. With
+    // `second_button`, the message has a second button of that label beside OK, which stays
+    // the default; true when the user pressed it.
+    bool success(const std::string& detail = "", const std::string& second_button = "");
     int warning(const std::string& message, bool parent_none = false);
 
     std::optional<std::string> entry(const std::string& title, const std::string& question,

@@ -5,6 +5,8 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/wfstream.h>
 
 #include <iostream>
@@ -148,6 +150,30 @@ void ViewPlus::save_prefs() {
             }
         }
     }
+    write_file();
+}
+
+void ViewPlus::save_vars() {
+    if (!file_name) {
+        return;
+    }
+    {
+        InSection in_section(*prefs, view->GetName());
+        for (const auto& [name, value] : vars) {
+            if (!is_geometry(name)) {
+                prefs->Write(wx_text(name), wx_text(value));
+            }
+        }
+    }
+    if (app_path_folder) {
+        wxFileName::Mkdir(wx_text(*app_path_folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    }
+    write_file();
+}
+
+void ViewPlus::write_file() {
+    // The failure is told by the exception; the toolkit's own log window would tell it twice.
+    const wxLogNull quiet;
     const std::string path = app_path_folder.value_or("") + file_name.value_or("");
     wxFileOutputStream file(wx_text(path));
     if (!file.IsOk() || !prefs->Save(file) || !file.Close()) {

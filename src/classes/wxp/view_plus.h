@@ -40,6 +40,11 @@ class ViewPlus {
     void load_prefs();
     // Throws std::runtime_error when the settings file cannot be written.
     void save_prefs();
+    // Writes the window's variables into the store and the store into the settings file,
+    // making its folder when it is missing; the stored geometry stays as it was, so a window
+    // that the toolkit places is placed so again. Nothing without a settings file name.
+    // Throws std::runtime_error when the file cannot be written.
+    void save_vars();
     void stop();
 
     void set_var(const std::string& name, const std::string& value);
@@ -60,6 +65,8 @@ class ViewPlus {
     wxIcon app_icon;
 
   private:
+    void write_file();
+
     std::unique_ptr<wxFileConfig> own_prefs_;
 };
 

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "platform/program_folder.h"
+#include "classes/wxp/wx_text.h"
 #include "platform/translate.h"
 #include "specific_classes/config.h"
 
@@ -27,18 +28,23 @@ Presenter::Presenter(Config& config, ChampionshipReader& reader)
       report([this](const std::string& dbs_path, const std::string& report_path,
                     const Choices& chosen) {
           return model.referee_tokens.report(dbs_path, report_path, chosen);
+      }),
+      open_document([](const std::string& path) {
+          return wxLaunchDefaultApplication(wx_text(path));
       }) {
     model.referee_tokens.skip_bad_rows = [this](const LeftOut& bad_rows) {
         return view->msg.question(skip_question(bad_rows));
     };
     interactor_.install(*this, *view);
     view->view_plus.start();
+    view->restore_values([this](const std::string& name) { return view->view_plus.get_var(name); });
 }
 
 Presenter::~Presenter() = default;
 
 void Presenter::generate() {
     const Choices values = view->get_values();
+    remember_choices();
     set_path();
     const std::optional<std::string> dbs_path =
         view->msg.choose_file_to_read(championship_file_types(), config().app_path_folder);
@@ -63,7 +69,25 @@ void Presenter::generate() {
         return;
     }
     const std::string left_out = left_out_text(written);
-    view->msg.success(written_text(written) + (left_out.empty() ? "" : "\n" + left_out));
+    if (view->msg.success(written_text(written) + (left_out.empty() ? "" : "\n" + left_out),
+                          tr("Open the PDF")) &&
+        !open_document(output->path)) {
+        view->msg.warning(format_translated(
+            "The PDF \"{}\" is written, but no program to show it could be started.",
+            output->path));
+    }
+}
+
+void Presenter::remember_choices() {
+    for (const auto& [name, value] : view->remembered_values()) {
+        view->view_plus.set_var(name, std::to_string(value));
+    }
+    try {
+        view->view_plus.save_vars();
+    } catch (const std::exception& failure) {
+        // Not remembering them costs the user a few clicks next time; the generation goes on.
+        std::cout << failure.what() << std::endl;
+    }
 }
 
 void Presenter::end_with_failure(const std::string& message) {
@@ -83,6 +107,7 @@ void Presenter::about() {
 }
 
 void Presenter::close() {
+    remember_choices();
     view->close();
 }
 

@@ -40,10 +40,15 @@ class Presenter {
     // The token collection's report by default; a test puts an observer here to see what a
     // generation hands on without a database.
     Report report;
+    // Opens the written PDF in the system's viewer; false when none could be started. A test
+    // puts an observer here.
+    std::function<bool(const std::string& path)> open_document;
 
   private:
     Config& config() const { return model.referee_tokens.config; }
     void end_with_failure(const std::string& message);
+    // Keeps the window's choices in the settings file for the next run.
+    void remember_choices();
 
     Interactor interactor_;
 };

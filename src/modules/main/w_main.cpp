@@ -54,6 +54,11 @@ Main::Main(wxWindow* parent)
     spn_from_event = new wxSpinCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                     wxDefaultSize, wxSP_ARROW_KEYS, 0, 999, 0);
     from_row->Add(spn_from_event, 0, wxALL, 5);
+    m_staticText8 = label(panel, tr("heat:"));
+    from_row->Add(m_staticText8, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    spn_from_heat = new wxSpinCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                   wxDefaultSize, wxSP_ARROW_KEYS, 0, 999, 0);
+    from_row->Add(spn_from_heat, 0, wxALL, 5);
     centre_column->Add(from_row, 0, wxEXPAND, 0);
 
     auto* const to_row = new wxBoxSizer(wxHORIZONTAL);
@@ -62,6 +67,11 @@ Main::Main(wxWindow* parent)
     spn_to_event = new wxSpinCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                   wxSP_ARROW_KEYS, 0, 999, 99);
     to_row->Add(spn_to_event, 0, wxALL, 5);
+    m_staticText81 = label(panel, tr("heat:"));
+    to_row->Add(m_staticText81, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    spn_to_heat = new wxSpinCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                 wxSP_ARROW_KEYS, 0, 999, 999);
+    to_row->Add(spn_to_heat, 0, wxALL, 5);
     centre_column->Add(to_row, 0, wxEXPAND, 0);
 
     auto* const phase_row = new wxBoxSizer(wxHORIZONTAL);
@@ -83,6 +93,24 @@ Main::Main(wxWindow* parent)
     cho_sort->SetSelection(0);
     sort_row->Add(cho_sort, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     centre_column->Add(sort_row, 0, wxEXPAND, 0);
+
+    // The rows added to the designed form; the window grows by their height alone.
+    auto* const paper_row = new wxBoxSizer(wxHORIZONTAL);
+    m_staticText73 = label(panel, tr("Paper:"));
+    paper_row->Add(m_staticText73, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    const wxString papers[] = {wx_text(tr("A4")), wx_text(tr("Letter"))};
+    cho_paper = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, WXSIZEOF(papers),
+                             papers, 0);
+    cho_paper->SetSelection(0);
+    paper_row->Add(cho_paper, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    centre_column->Add(paper_row, 0, wxEXPAND, 0);
+
+    chk_empty_lanes = new wxCheckBox(panel, wxID_ANY, wx_text(tr("Cards for empty lanes")));
+    centre_column->Add(chk_empty_lanes, 0, wxALL, 5);
+    chk_stacked = new wxCheckBox(panel, wxID_ANY, wx_text(tr("Stacked for cutting")));
+    centre_column->Add(chk_stacked, 0, wxALL, 5);
+    const int added_height = paper_row->GetMinSize().y + chk_empty_lanes->GetBestSize().y +
+                             chk_stacked->GetBestSize().y + 4 * 5;
 
     centre_column->Add(0, 0, 1, wxEXPAND, 0);
 
@@ -108,6 +136,7 @@ Main::Main(wxWindow* parent)
     frame_box->Add(panel, 1, wxEXPAND, 0);
 
     SetSizer(frame_box);
+    SetSize(GetSize() + wxSize(0, added_height));
     // The designed width holds unless the system's fonts need more room (wine's are wider
     // than the design's): then the window widens just enough that no text is cut at its edge.
     const int needed = panel_box->GetMinSize().x;

@@ -1,0 +1,51 @@
+#include "classes/wxp/settings_file.h"
+
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/wfstream.h>
+
+#include <iostream>
+
+#include "classes/wxp/view_plus.h"
+#include "classes/wxp/wx_text.h"
+#include "platform/path_text.h"
+#include "platform/platform_code.h"
+
+namespace tebrio {
+namespace {
+
+std::unique_ptr<wxFileConfig> read_store(const std::string& path) {
+    if (wxFileName::FileExists(wx_text(path))) {
+        wxFileInputStream file(wx_text(path));
+        if (file.IsOk()) {
+            return std::make_unique<wxFileConfig>(file);
+        }
+        std::cout << "Cannot read the settings file " << path << std::endl;
+    }
+    return std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, wxEmptyString,
+                                          wxEmptyString, 0);
+}
+
+}  // namespace
+
+SettingsFile::SettingsFile(const std::string& folder, const std::string& name)
+    : store_(read_store(folder + kPathSeparator + name)) {
+    ViewPlus::shared_prefs = store_.get();
+    ViewPlus::app_path_folder = folder + kPathSeparator;
+    ViewPlus::file_name = name;
+}
+
+SettingsFile::~SettingsFile() {
+    ViewPlus::shared_prefs = nullptr;
+    ViewPlus::app_path_folder.reset();
+    ViewPlus::file_name.reset();
+}
+
+std::string SettingsFile::user_folder(const std::string& program) {
+    wxStandardPaths& paths = wxStandardPaths::Get();
+    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    return utf8_text(paths.GetUserConfigDir()) + kPathSeparator + program;
+}
+
+}  // namespace tebrio
