@@ -11,6 +11,7 @@
 #include "classes/wxp/wx_text.h"
 #include "platform/path_text.h"
 #include "platform/platform_code.h"
+#include "platform/translate.h"
 
 namespace tebrio {
 namespace {
@@ -21,7 +22,7 @@ std::unique_ptr<wxFileConfig> read_store(const std::string& path) {
         if (file.IsOk()) {
             return std::make_unique<wxFileConfig>(file);
         }
-        std::cout << "Cannot read the settings file " << path << std::endl;
+        std::cout << format_translated("Cannot read the settings file \"{}\"", path) << std::endl;
     }
     return std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, wxEmptyString,
                                           wxEmptyString, 0);
