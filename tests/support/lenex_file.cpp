@@ -91,7 +91,7 @@ void write_lxf(const std::filesystem::path& path,
     }
 }
 
-std::string lenex_from_championship(const ChampionshipDb& db) {
+std::string lenex_from_championship(const ChampionshipDb& db, const std::string& pool) {
     std::string name, city;
     for (const CellRow& row : db.schema("championship").rows()) {
         name = text_of(row[0]);
@@ -139,8 +139,8 @@ std::string lenex_from_championship(const ChampionshipDb& db) {
     out +=
         "<CONSTRUCTOR name=\"Tebrio tests\" registration=\"tests\" version=\"1\">"
         "<CONTACT email=\"tests@example.org\"/></CONSTRUCTOR>\n";
-    out += fmt::format("<MEETS><MEET name=\"{}\" city=\"{}\" nation=\"ESP\">\n<SESSIONS>\n",
-                       escaped(name), escaped(city));
+    out += fmt::format("<MEETS><MEET name=\"{}\" city=\"{}\" nation=\"ESP\">\n{}<SESSIONS>\n",
+                       escaped(name), escaped(city), pool.empty() ? "" : pool + "\n");
     int session = 1;
     for (const std::string& date : dates) {
         out +=

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/championship_db.h"
 
@@ -17,6 +19,7 @@ void write_lxf(const std::filesystem::path& path,
 
 // The Lenex document of a championship fixture: the same meet, sessions by date, each phase
 // an event with its heats, each result a seeded entry. Its cards read as the database's.
-std::string lenex_from_championship(const ChampionshipDb& db);
+// `pool`, when given, is the meet's POOL element as it stands in the file.
+std::string lenex_from_championship(const ChampionshipDb& db, const std::string& pool = "");
 
 }  // namespace tebrio::fixture
