@@ -11,6 +11,7 @@
 #include "platform/translate.h"
 #include "specific_classes/config.h"
 #include "specific_classes/generation_error.h"
+#include "specific_classes/referee_tokens/card_order.h"
 #include "specific_classes/referee_tokens/card_sheet.h"
 #include "specific_classes/referee_tokens/collection_loader.h"
 #include "specific_classes/referee_tokens/phase_code.h"
@@ -63,11 +64,18 @@ Collection RefereeTokens::collect(const std::string& dbs_path, const Choices& ch
                                   LeftOut* left_out) {
     CollectionLoader loader(reader, dbs_path, left_out);
     Collection collection = loader.load();
+    // The pool is the whole championship's, whatever part of it is printed.
+    if (const std::optional<LaneRange> used = lanes_used(collection.tokens)) {
+        collection.pool_first_lane = collection.pool_first_lane.value_or(used->first);
+        collection.pool_last_lane = collection.pool_last_lane.value_or(used->last);
+    }
     // Selected first, then sorted: the sort is stable, so the order is the one the whole
     // collection would have, and tokens outside the selection cost nothing more.
     std::erase_if(collection.tokens, [&](const Token& token) {
         return !(token.event->order >= chosen.from_event && token.event->order <= chosen.to_event &&
-                 phase_selects(chosen.phase, token.event->phase_id));
+                 phase_selects(chosen.phase, token.event->phase_id) &&
+                 (!chosen.from_heat || token.unit >= *chosen.from_heat) &&
+                 (!chosen.to_heat || token.unit <= *chosen.to_heat));
     });
     collection.tokens = sorted_tokens(collection.tokens, chosen.sort_order);
     loader.check_printable(collection);
@@ -101,9 +109,22 @@ GenerationSummary RefereeTokens::generate(const std::string& dbs_path,
     if (!left_out.rows.empty() && !skip_bad_rows(left_out)) {
         throw GenerationError(left_out.rows.front());
     }
-    write_card_sheets(config, collection.header, collection.tokens, report_path);
-    return {collection.tokens.size(), sheets_for(collection.tokens.size()), std::move(left_out),
-            collection.unseeded_entries};
+    std::vector<Token> cards = collection.tokens;
+    std::size_t empty_lanes = 0;
+    if (chosen.empty_lanes && collection.pool_first_lane && collection.pool_last_lane) {
+        const std::vector<Token> empty = empty_lane_tokens(
+            collection.tokens, {*collection.pool_first_lane, *collection.pool_last_lane});
+        empty_lanes = empty.size();
+        cards.insert(cards.end(), empty.begin(), empty.end());
+        cards = sorted_tokens(cards, chosen.sort_order);
+    }
+    const std::size_t printed = cards.size();
+    if (chosen.stacked) {
+        cards = stacked_for_cutting(cards);
+    }
+    write_card_sheets(config, collection.header, cards, report_path, chosen.paper);
+    return {printed, sheets_for(printed), std::move(left_out), collection.unseeded_entries,
+            empty_lanes};
 }
 
 }  // namespace tebrio

@@ -45,7 +45,8 @@ struct Collection {
     std::unique_ptr<const Club> missing_club = std::make_unique<const Club>();
     // Entries of a Lenex start list that have no heat or lane yet, so no card.
     std::size_t unseeded_entries = 0;
-    // The pool's first and last lane where the file gives them (a Lenex POOL).
+    // The pool's first and last lane: where the file gives them (a Lenex POOL); otherwise,
+    // once collected, the lowest and the highest lane that any result of it uses.
     std::optional<std::int64_t> pool_first_lane;
     std::optional<std::int64_t> pool_last_lane;
 };
