@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,43 @@ TEST(BatchOptions, ReadsEveryFormOfACommandLineThatRuns) {
     }
 }
 
+TEST(BatchOptions, ReadsTheHeatsThePaperAndTheCardsOfTheDay) {
+    const struct {
+        std::vector<std::string_view> arguments;
+        std::optional<int> from_heat, to_heat;
+        bool empty_lanes, stacked;
+        Paper paper;
+    } cases[] = {
+        // Without them, every heat, no card for an empty lane, unstacked A4.
+        {{"a", "b"}, std::nullopt, std::nullopt, false, false, Paper::a4},
+        {{"a", "b", "--heat-from", "3", "--heat-to=3"}, 3, 3, false, false, Paper::a4},
+        {{"--heat-to", "0", "a", "b"}, std::nullopt, 0, false, false, Paper::a4},
+        {{"a", "b", "--heat-from=999"}, 999, std::nullopt, false, false, Paper::a4},
+        {{"a", "--empty-lanes", "b", "--stacked"},
+         std::nullopt,
+         std::nullopt,
+         true,
+         true,
+         Paper::a4},
+        {{"a", "b", "--paper", "letter"}, std::nullopt, std::nullopt, false, false, Paper::letter},
+        {{"a", "b", "--paper=letter", "--paper=a4"},
+         std::nullopt,
+         std::nullopt,
+         false,
+         false,
+         Paper::a4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(shown(c.arguments));
+        const Choices chosen = parsed(c.arguments).choices;
+        EXPECT_EQ(chosen.from_heat, c.from_heat);
+        EXPECT_EQ(chosen.to_heat, c.to_heat);
+        EXPECT_EQ(chosen.empty_lanes, c.empty_lanes);
+        EXPECT_EQ(chosen.stacked, c.stacked);
+        EXPECT_EQ(chosen.paper, c.paper);
+    }
+}
+
 TEST(BatchOptions, HelpAndVersionNeedNoPathsAndWinOverWhatFollows) {
     const struct {
         std::vector<std::string_view> arguments;
@@ -151,6 +189,14 @@ TEST(BatchOptions, RefusesAWrongCommandLineNamingTheArgument) {
         {{"a", "b", "--from", "2.0"}, {"not \"2.0\""}},
         {{"a", "b", "--from", "99999999999999999999"}, {"not \"99999999999999999999\""}},
         {{"a", "b", "--skip-bad-rows=yes"}, {"option --skip-bad-rows takes no value"}},
+        {{"a", "b", "--stacked=1"}, {"option --stacked takes no value"}},
+        {{"a", "b", "--empty-lanes=yes"}, {"option --empty-lanes takes no value"}},
+        {{"a", "b", "--heat-from", "1000"},
+         {"--heat-from takes a whole number from 0 to 999, not \"1000\""}},
+        {{"a", "b", "--heat-to=x"}, {"--heat-to takes a whole number", "\"x\""}},
+        {{"a", "b", "--paper", "A5"}, {"--paper takes a4 or letter, not \"A5\""}},
+        {{"a", "b", "--paper="}, {"--paper takes a4 or letter, not \"\""}},
+        {{"a", "b", "--paper"}, {"option --paper needs a value"}},
         {{"--help=1"}, {"option --help takes no value"}},
         {{"a", "b", "--reader", "jet"}, {"--reader takes ado or mdbtools, not \"jet\""}},
         {{"a", "b", "--reader=ADO"}, {"--reader takes ado or mdbtools, not \"ADO\""}},
@@ -174,9 +220,11 @@ TEST(BatchOptions, RefusesAWrongCommandLineNamingTheArgument) {
 
 TEST(BatchOptions, TheHelpNamesEveryOptionAndExitStatus) {
     const std::string usage = batch_usage();
-    for (const char* part : {"--from N", "--to N", "--phase N", "--sort N", "--skip-bad-rows",
-                             "--reader ROAD", "-h, --help", "--version", "\n  --  ", "\n  0  ",
-                             "\n  1  ", "\n  2  ", "\n  3  ", "tebrio-batch meet.mdb finals.pdf"}) {
+    for (const char* part :
+         {"--from N", "--to N", "--phase N", "--sort N", "--heat-from N", "--heat-to N",
+          "--empty-lanes", "--stacked", "--paper NAME", "--skip-bad-rows", "--reader ROAD",
+          "-h, --help", "--version", "\n  --  ", "\n  0  ", "\n  1  ", "\n  2  ", "\n  3  ",
+          "tebrio-batch meet.mdb finals.pdf"}) {
         EXPECT_THAT(usage, HasSubstr(part));
     }
     EXPECT_EQ(batch_version().rfind("tebrio-batch ", 0), 0u);

@@ -45,9 +45,12 @@ TEST_F(CardOrderTest, EveryHeatGetsTheLanesOfThePoolThatNoOneTakes) {
     const Event* e1 = event(1);
     const Event* e2 = event(2);
     const std::vector<Token> swims = {
-        swim(e1, 1, 3), swim(e1, 1, 1), swim(e1, 2, 2),
+        swim(e1, 1, 3),
+        swim(e1, 1, 1),
+        swim(e1, 2, 2),
         // A lane outside the pool is printed but leaves the pool's lanes as they are.
-        swim(e2, 1, 9), swim(e2, 1, 4),
+        swim(e2, 1, 9),
+        swim(e2, 1, 4),
     };
     const std::vector<Token> empty = empty_lane_tokens(swims, LaneRange{1, 4});
     using P = std::tuple<std::int64_t, std::int64_t, std::int64_t>;

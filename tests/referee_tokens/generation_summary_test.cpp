@@ -35,6 +35,24 @@ TEST(GenerationSummary, CountsCardsAndSheetsInWords) {
     }
 }
 
+TEST(GenerationSummary, SaysHowManyCardsAreForEmptyLanes) {
+    const struct {
+        std::size_t cards, empty;
+        const char* english;
+    } cases[] = {
+        {1, 1, "Written 1 card on 1 sheet, for an empty lane."},
+        {3, 1, "Written 3 cards on 1 sheet, of them 1 for an empty lane."},
+        {4, 2, "Written 4 cards on 1 sheet, of them 2 for empty lanes."},
+        {8, 1, "Written 8 cards on 2 sheets, of them 1 for an empty lane."},
+        {1533, 1020, "Written 1,533 cards on 384 sheets, of them 1,020 for empty lanes."},
+    };
+    for (const auto& c : cases) {
+        GenerationSummary summary{c.cards, sheets_for(c.cards)};
+        summary.empty_lane_cards = c.empty;
+        EXPECT_EQ(written_text(summary), c.english);
+    }
+}
+
 TEST(GenerationSummary, FollowsTheGalicianCatalogue) {
     const std::string before = working_folder();
     ASSERT_TRUE(change_working_folder(test::built_program_folder().string()));

@@ -40,8 +40,8 @@ ChampionshipDb meet_day_championship() {
     int registration = 0;
     for (const MeetDaySwim& swim : meet_day_swims()) {
         ++registration;
-        db.registration(registration, meet_day_licence(swim.event, swim.heat, swim.lane),
-                        "Pazos", "Iria", "F", "LUG", 2008);
+        db.registration(registration, meet_day_licence(swim.event, swim.heat, swim.lane), "Pazos",
+                        "Iria", "F", "LUG", 2008);
         db.result("F", codes[swim.event - 11], "ABS", 1, registration, swim.heat, swim.lane);
     }
     return db;

@@ -119,8 +119,7 @@ bool Messages::success(const std::string& detail, const std::string& second_butt
         message += "\n\n" + detail;
     }
     if (second_button.empty()) {
-        wxMessageDialog dialog(view, wx_text(message), view->GetTitle(),
-                               wxICON_INFORMATION | wxOK);
+        wxMessageDialog dialog(view, wx_text(message), view->GetTitle(), wxICON_INFORMATION | wxOK);
         dialog.ShowModal();
         return false;
     }

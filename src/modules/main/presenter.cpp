@@ -5,8 +5,8 @@
 #include <exception>
 #include <iostream>
 
-#include "platform/program_folder.h"
 #include "classes/wxp/wx_text.h"
+#include "platform/program_folder.h"
 #include "platform/translate.h"
 #include "specific_classes/config.h"
 
@@ -29,9 +29,8 @@ Presenter::Presenter(Config& config, ChampionshipReader& reader)
                     const Choices& chosen) {
           return model.referee_tokens.report(dbs_path, report_path, chosen);
       }),
-      open_document([](const std::string& path) {
-          return wxLaunchDefaultApplication(wx_text(path));
-      }) {
+      open_document(
+          [](const std::string& path) { return wxLaunchDefaultApplication(wx_text(path)); }) {
     model.referee_tokens.skip_bad_rows = [this](const LeftOut& bad_rows) {
         return view->msg.question(skip_question(bad_rows));
     };

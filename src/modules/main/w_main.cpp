@@ -56,8 +56,8 @@ Main::Main(wxWindow* parent)
     from_row->Add(spn_from_event, 0, wxALL, 5);
     m_staticText8 = label(panel, tr("heat:"));
     from_row->Add(m_staticText8, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    spn_from_heat = new wxSpinCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                   wxDefaultSize, wxSP_ARROW_KEYS, 0, 999, 0);
+    spn_from_heat = new wxSpinCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                   wxSP_ARROW_KEYS, 0, 999, 0);
     from_row->Add(spn_from_heat, 0, wxALL, 5);
     centre_column->Add(from_row, 0, wxEXPAND, 0);
 

@@ -395,8 +395,8 @@ void Reader::read_meet(const XmlElement& meet, LenexTables& tables) {
     // The pool's lanes, for the cards of empty lanes; an end not given is left to the lanes
     // that the entries use.
     const XmlElement& pool = meet.child("POOL");
-    for (const auto& [attribute, end] : {std::pair{"lanemin", &tables.lane_min},
-                                         std::pair{"lanemax", &tables.lane_max}}) {
+    for (const auto& [attribute, end] :
+         {std::pair{"lanemin", &tables.lane_min}, std::pair{"lanemax", &tables.lane_max}}) {
         if (!not_given(pool.value(attribute))) {
             *end = number(pool, attribute);
         }

@@ -22,8 +22,9 @@ std::optional<LaneRange> lanes_used(const std::vector<Token>& tokens) {
     if (tokens.empty()) {
         return std::nullopt;
     }
-    const auto [low, high] = std::minmax_element(
-        tokens.begin(), tokens.end(), [](const Token& a, const Token& b) { return a.lane < b.lane; });
+    const auto [low, high] =
+        std::minmax_element(tokens.begin(), tokens.end(),
+                            [](const Token& a, const Token& b) { return a.lane < b.lane; });
     return LaneRange{low->lane, high->lane};
 }
 

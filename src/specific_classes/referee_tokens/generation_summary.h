@@ -32,8 +32,8 @@ struct GenerationSummary {
 std::size_t sheets_for(std::size_t cards);
 
 // "Written 1,533 cards on 384 sheets.", translated, the thousands grouped as the catalogue
-// says, with how many of them are for empty lanes when there are any; below it, on a line of its own, the entries left unprinted for want of a heat or a
-// lane, when there are any.
+// says, with how many of them are for empty lanes when there are any; below it, on a line of its
+// own, the entries left unprinted for want of a heat or a lane, when there are any.
 std::string written_text(const GenerationSummary& summary);
 
 // "3 rows that cannot be printed were left out, and with them 5 cards.", translated; empty

@@ -1,6 +1,6 @@
 #pragma once
-// The PDF document of one generation: A4 or US Letter with 5 mm margins, Open Sans registered from the
-// program folder, a flow of tables and page breaks, written by build_file with the page
+// The PDF document of one generation: A4 or US Letter with 5 mm margins, Open Sans registered from
+// the program folder, a flow of tables and page breaks, written by build_file with the page
 // decoration on every page.
 
 #include <memory>
