@@ -1,6 +1,7 @@
-// Cards with the longest texts the database columns allow: every word stays inside its own
-// card, the three lines beside the logo stay off it, and texts that fit keep their size and
-// place. The finished PDF is read back with poppler.
+// Cards with the longest texts the database columns allow, on A4 and on Letter: every word
+// stays inside its own card, the three lines beside the logo stay off it, and texts that fit
+// keep their size and place. The finished PDF is read back with poppler, the logos where the
+// page draws them.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "platform/program_folder.h"
 #include "platform/translate.h"
 #include "platform/utf8.h"
+#include "report/pdf_probe.h"
 #include "specific_classes/config.h"
 #include "specific_classes/database/mdb_tools_reader.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
@@ -42,30 +44,35 @@ struct Box {
     }
 };
 
-// The logos, as the decoration draws them (lower-left corners at 8 and 18.1 cm across,
-// 2.5 and 17.35 cm below the top edge; 55 pt square).
-std::vector<Box> logos() {
+// The logos as the first page draws them.
+std::vector<Box> logos(const std::filesystem::path& pdf, double page_height) {
     std::vector<Box> boxes;
-    for (const double bottom_cm : {2.5, 17.35}) {
-        for (const double left_cm : {8.0, 18.1}) {
-            boxes.push_back({left_cm * 10 * kMm, bottom_cm * 10 * kMm - 55, left_cm * 10 * kMm + 55,
-                             bottom_cm * 10 * kMm});
-        }
+    const std::vector<testing::PageGraphics> pages = testing::graphics_of(pdf.string());
+    for (const testing::ImageBox& image : pages.at(0).images) {
+        boxes.push_back({image.x, page_height - image.y - image.height, image.x + image.width,
+                         page_height - image.y});
     }
     return boxes;
 }
 
-// The rows of the championship, event, unit and lane lines: 19 mm from the top of each
-// pair block. The lower block starts below the upper one's 121 mm of set rows, its two
-// natural rows (12.7 mm) and the 15 mm spacer.
-bool in_top_lines(const test::PdfWord& w) {
+// The cards' edges across the sheet: 48 % of the flow area each, 5 mm margins, the 4 %
+// gutter between them.
+struct CardEdges {
+    double left, right;
+};
+CardEdges card_edges(const test::PdfContent& pdf, bool left_card) {
+    const double margin = 5 * kMm;
+    const double flow = pdf.page_width - 2 * margin;
+    return left_card ? CardEdges{margin, margin + 0.48 * flow}
+                     : CardEdges{margin + 0.52 * flow, margin + flow};
+}
+
+// The championship, event, unit and lane lines: those of the quarter above its logo's
+// bottom edge.
+bool in_top_lines(const test::PdfWord& w, const Box& logo, double page_height) {
     const double centre = w.y + w.height / 2;
-    for (const double block_top : {5.0, 5 + 121 + 12.7 + 15}) {
-        if (centre > block_top * kMm && centre < (block_top + 19) * kMm) {
-            return true;
-        }
-    }
-    return false;
+    const bool same_half = (centre < page_height / 2) == (logo.bottom < page_height / 2);
+    return same_half && centre < logo.bottom;
 }
 
 class CardFitTest : public ::testing::Test {
@@ -90,43 +97,51 @@ class CardFitTest : public ::testing::Test {
         four_cards("Trofeo de Lugo").write(path);
         return path;
     }
-    test::PdfContent generate(const std::filesystem::path& database) {
-        const std::filesystem::path pdf = folder_ / "tokens.pdf";
-        referee_tokens_.report(database.string(), pdf.string(),
-                               Choices{.to_event = 999, .sort_order = SortOrder::by_event});
-        return test::read_pdf_words(pdf);
+    test::PdfContent generate(const std::filesystem::path& database, Paper paper = Paper::a4) {
+        referee_tokens_.report(
+            database.string(), pdf_.string(),
+            Choices{.to_event = 999, .sort_order = SortOrder::by_event, .paper = paper});
+        return test::read_pdf_words(pdf_);
     }
-    test::PdfContent generate_in_galician(const std::filesystem::path& database) {
+    test::PdfContent generate_in_galician(const std::filesystem::path& database, Paper paper) {
         const std::string before = working_folder();
         EXPECT_TRUE(change_working_folder(config_.app_path_folder));
         install_catalogue("gl");
-        test::PdfContent content = generate(database);
+        test::PdfContent content = generate(database, paper);
         install_catalogue("none");
         change_working_folder(before);
         return content;
     }
 
-    // Every word inside its card across the sheet (left cards 5-101 mm, right 109-205 mm),
-    // none of the top three lines on a logo, and no size below the smallest.
-    static void expect_inside_cards(const test::PdfContent& pdf) {
+    // Every word inside its card across the sheet (on A4 the left cards 5-101 mm, the right
+    // ones 109-205 mm), none of the top three lines on a logo, each logo in its card, and no
+    // size below the smallest.
+    void expect_inside_cards(const test::PdfContent& pdf) const {
         ASSERT_FALSE(pdf.words.empty());
-        const std::vector<Box> logo_boxes = logos();
+        const std::vector<Box> logo_boxes = logos(pdf_, pdf.page_height);
+        ASSERT_EQ(logo_boxes.size(), 4u);
+        for (const Box& logo : logo_boxes) {
+            const CardEdges card = card_edges(pdf, logo.left < pdf.page_width / 2);
+            EXPECT_GT(logo.left, card.left);
+            EXPECT_LT(logo.right, card.right);
+        }
         for (const test::PdfWord& w : pdf.words) {
             SCOPED_TRACE(fmt::format("\"{}\" at {:.2f}..{:.2f} mm, {:.2f} mm down, {} pt", w.text,
                                      w.x / kMm, (w.x + w.width) / kMm, w.y / kMm, w.font_size));
-            const bool left_card = w.x + w.width / 2 < pdf.page_width / 2;
-            const double card_left = (left_card ? 5 : 109) * kMm;
-            const double card_right = (left_card ? 101 : 205) * kMm;
-            EXPECT_GE(w.x, card_left - kTolerance);
-            EXPECT_LE(w.x + w.width, card_right + kTolerance);
+            const CardEdges card = card_edges(pdf, w.x + w.width / 2 < pdf.page_width / 2);
+            EXPECT_GE(w.x, card.left - kTolerance);
+            EXPECT_LE(w.x + w.width, card.right + kTolerance);
             EXPECT_GE(w.font_size, 5 - kTolerance);
-            if (in_top_lines(w)) {
-                for (const Box& logo : logo_boxes) {
+            for (const Box& logo : logo_boxes) {
+                if (in_top_lines(w, logo, pdf.page_height)) {
                     EXPECT_FALSE(logo.overlaps(w)) << "under a logo";
                 }
             }
         }
     }
+
+    static void expect_date_lines_centred(const test::PdfContent& pdf);
+    void expect_sizes_and_places_kept(const test::PdfContent& pdf) const;
 
     static std::string card(const test::PdfContent& pdf, int quarter) {
         const double w = pdf.page_width / 2;
@@ -137,6 +152,7 @@ class CardFitTest : public ::testing::Test {
     }
 
     test::TempFolder folder_;
+    const std::filesystem::path pdf_ = folder_ / "tokens.pdf";
     Config config_{test::built_program_folder().string()};
     MdbToolsReader reader_;
     RefereeTokens referee_tokens_{config_, reader_};
@@ -155,9 +171,13 @@ TEST_F(CardFitTest, TheFixtureHoldsTheLongestTextsItsColumnsAllow) {
 
 TEST_F(CardFitTest, TheLongestTextsStayInsideTheirCardsAndOffTheLogos) {
     const std::filesystem::path database = long_championship();
-    for (const bool galician : {false, true}) {
-        SCOPED_TRACE(galician ? "Galician" : "English");
-        const test::PdfContent pdf = galician ? generate_in_galician(database) : generate(database);
+    for (const auto& [paper, galician] :
+         {std::pair{Paper::a4, false}, std::pair{Paper::a4, true}, std::pair{Paper::letter, false},
+          std::pair{Paper::letter, true}}) {
+        SCOPED_TRACE(::testing::Message() << (paper == Paper::letter ? "Letter, " : "A4, ")
+                                          << (galician ? "Galician" : "English"));
+        const test::PdfContent pdf =
+            galician ? generate_in_galician(database, paper) : generate(database, paper);
         ASSERT_EQ(pdf.pages, 1);
         expect_inside_cards(pdf);
         for (int quarter = 0; quarter < 4; ++quarter) {
@@ -176,7 +196,13 @@ TEST_F(CardFitTest, TheLongestTextsStayInsideTheirCardsAndOffTheLogos) {
 }
 
 TEST_F(CardFitTest, TheShrunkDateLineStaysCentredInItsCard) {
-    const test::PdfContent pdf = generate(long_championship());
+    for (const Paper paper : {Paper::a4, Paper::letter}) {
+        SCOPED_TRACE(paper == Paper::letter ? "Letter" : "A4");
+        expect_date_lines_centred(generate(long_championship(), paper));
+    }
+}
+
+void CardFitTest::expect_date_lines_centred(const test::PdfContent& pdf) {
     int lines = 0;
     for (const test::PdfWord& last : pdf.words) {
         if (last.text != "2026") {
@@ -194,10 +220,9 @@ TEST_F(CardFitTest, TheShrunkDateLineStaysCentredInItsCard) {
                 EXPECT_NEAR(w.font_size, last.font_size, kTolerance) << w.text << ": one size";
             }
         }
-        const double card_left = (left_card ? 5 : 109) * kMm;
-        const double card_right = (left_card ? 101 : 205) * kMm;
+        const CardEdges card = card_edges(pdf, left_card);
         // Glyphs are placed to a thousandth of an em, so their sum may drift a little.
-        EXPECT_NEAR(start - card_left, card_right - end, 1.0) << (left_card ? "left" : "right");
+        EXPECT_NEAR(start - card.left, card.right - end, 1.0) << (left_card ? "left" : "right");
         ++lines;
     }
     EXPECT_EQ(lines, 4);
@@ -229,11 +254,17 @@ TEST_F(CardFitTest, BothTitlesOfASheetRowShrinkToOneSize) {
 }
 
 TEST_F(CardFitTest, TextsThatFitKeepTheirSizeAndPlace) {
-    const test::PdfContent pdf = generate(short_championship());
+    for (const Paper paper : {Paper::a4, Paper::letter}) {
+        SCOPED_TRACE(paper == Paper::letter ? "Letter" : "A4");
+        expect_sizes_and_places_kept(generate(short_championship(), paper));
+    }
+}
+
+void CardFitTest::expect_sizes_and_places_kept(const test::PdfContent& pdf) const {
     expect_inside_cards(pdf);
     int checked = 0;
     for (const test::PdfWord& w : pdf.words) {
-        const double card_left = (w.x < pdf.page_width / 2 ? 5 : 109) * kMm;
+        const double card_left = card_edges(pdf, w.x < pdf.page_width / 2).left;
         if (w.text == "Trofeo" || w.text == "UNIT:" || w.text.ends_with(".-")) {
             // 10 pt, 3 pt in from the card's edge, as without any fitting.
             EXPECT_NEAR(w.font_size, 10, kTolerance) << w.text;
