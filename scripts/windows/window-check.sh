@@ -90,11 +90,12 @@ settled "$main"
 import -window "$main" "$results/window.png"
 [ "$(xdotool getwindowname "$main")" = Tebrio ] || fail "the window's title is not Tebrio"
 
-# The generate button spans the middle of the window, a quarter of the way up from its foot.
+# The generate button spans the middle of the window, about 106 px up from its foot: the rows
+# for the meet day went in above it, and the window grew by just their height.
 # A click that the program did not see yet (no other window of it came up) is given again.
 eval "$(xdotool getwindowgeometry --shell "$main")"
 for attempt in 1 2 3 4; do
-  xdotool mousemove --window "$main" $((WIDTH / 2)) $((HEIGHT * 74 / 100)) click 1
+  xdotool mousemove --window "$main" $((WIDTH / 2)) $((HEIGHT - 106)) click 1
   deadline=$((SECONDS + 15 * attempt))
   while [ $SECONDS -lt $deadline ] &&
     [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -cvx "$main")" -eq 0 ]; do

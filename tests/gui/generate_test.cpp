@@ -106,7 +106,9 @@ TEST_F(Generate, FreshStartHandsOnTheDefaultsAndTheChosenFiles) {
     EXPECT_EQ(success.message, "The operation was successful!\n\nWritten 3 cards on 1 sheet.");
     EXPECT_EQ(success.caption, "Tebrio");
     EXPECT_EQ(success.parent, &view());
-    EXPECT_EQ(success.style & (wxICON_INFORMATION | wxOK), wxICON_INFORMATION | wxOK);
+    // OK (Yes, the default) beside the button that opens the PDF.
+    EXPECT_EQ(success.style & (wxICON_INFORMATION | wxYES_NO), wxICON_INFORMATION | wxYES_NO);
+    EXPECT_FALSE(success.style & wxNO_DEFAULT);
 
     EXPECT_EQ(console, folder().string() + "\n");
     // The output file's folder stays the working folder until the next generation.

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "classes/wxp/settings_file.h"
 #include "classes/wxp/wx_text.h"
 #include "platform/program_folder.h"
 #include "single_app.h"
@@ -93,7 +94,7 @@ SingleApp& app() {
     return *static_cast<SingleApp*>(wxTheApp);
 }
 
-void end_started_app() {
+void end_started_app(bool keep_settings) {
     SingleApp& application = app();
     if (application.presenter && application.presenter->view) {
         application.presenter->view->Destroy();
@@ -103,6 +104,10 @@ void end_started_app() {
     application.settings.reset();
     application.instance.reset();
     application.config.reset();
+    if (!keep_settings) {
+        std::error_code ignored;
+        std::filesystem::remove_all(SettingsFile::user_folder("tebrio"), ignored);
+    }
 }
 
 std::filesystem::path program_dir() {

@@ -107,8 +107,9 @@ void pump_for(std::chrono::milliseconds time);
 // The program's application object of this test process.
 SingleApp& app();
 // Ends what a test started through app().start: destroys the window if it is still open
-// and drops presenter, guard and settings.
-void end_started_app();
+// and drops presenter, guard and settings; the choices the window remembered are
+// forgotten unless kept for a test of the next start.
+void end_started_app(bool keep_settings = false);
 
 std::filesystem::path program_dir();  // the build's program folder, with locale/ and fonts/
 

@@ -38,7 +38,11 @@ TEST_F(MainWindow, OpensCentredWithTitleInputsAndButtons) {
     EXPECT_EQ(utf8_text(v.GetName()), "main");
     EXPECT_EQ(wxWindow::FindWindowByName("main"), &v);
     EXPECT_EQ(v.GetParent(), nullptr);
-    EXPECT_EQ(v.GetSize(), wxSize(479, 406));
+    // The designed 479 x 406, taller by the rows added below the sort row (paper, empty lanes,
+    // stacking) and by nothing else: 479 x 516 with this display's fonts.
+    const int sort_row_bottom = v.cho_sort->GetRect().GetBottom() + 1 + 5;
+    const int added_rows_bottom = v.chk_stacked->GetRect().GetBottom() + 1 + 5;
+    EXPECT_EQ(v.GetSize(), wxSize(479, 406 + added_rows_bottom - sort_row_bottom));
 
     const wxRect screen = wxDisplay(wxDisplay::GetFromWindow(&v)).GetClientArea();
     const wxRect frame = v.GetRect();
@@ -51,6 +55,14 @@ TEST_F(MainWindow, OpensCentredWithTitleInputsAndButtons) {
     EXPECT_EQ(v.cho_phase->GetSelection(), 0);
     EXPECT_EQ(items_of(v.cho_sort), (std::vector<std::string>{"Por pista", "Por proba"}));
     EXPECT_EQ(v.cho_sort->GetSelection(), 0);
+    EXPECT_EQ(v.spn_from_heat->GetValue(), 0);
+    EXPECT_EQ(v.spn_to_heat->GetValue(), 999);
+    EXPECT_EQ(items_of(v.cho_paper), (std::vector<std::string>{"A4", "Letter"}));
+    EXPECT_EQ(v.cho_paper->GetSelection(), 0);
+    EXPECT_EQ(label_of(v.chk_empty_lanes), "Cards for empty lanes");
+    EXPECT_FALSE(v.chk_empty_lanes->GetValue());
+    EXPECT_EQ(label_of(v.chk_stacked), "Stacked for cutting");
+    EXPECT_FALSE(v.chk_stacked->GetValue());
     EXPECT_EQ(label_of(v.btn_generate), "Generate referee's tokens ");
     EXPECT_EQ(label_of(v.btn_about), "About");
     EXPECT_EQ(label_of(v.btn_close), "Close");
@@ -60,6 +72,13 @@ TEST_F(MainWindow, OpensCentredWithTitleInputsAndButtons) {
     EXPECT_EQ(values.to_event, 99);
     EXPECT_EQ(values.phase, Phase::all);
     EXPECT_EQ(values.sort_order, SortOrder::by_lane);
+    // At the ends of their range the heat controls take every heat, as tebrio-batch does
+    // without --heat-from and --heat-to.
+    EXPECT_EQ(values.from_heat, std::nullopt);
+    EXPECT_EQ(values.to_heat, std::nullopt);
+    EXPECT_FALSE(values.empty_lanes);
+    EXPECT_FALSE(values.stacked);
+    EXPECT_EQ(values.paper, Paper::a4);
 }
 
 TEST_F(MainWindow, FormHasTheDesignersTextsStylesAndColours) {
@@ -79,6 +98,9 @@ TEST_F(MainWindow, FormHasTheDesignersTextsStylesAndColours) {
     EXPECT_EQ(label_of(v.m_staticText71), "To event:");
     EXPECT_EQ(label_of(v.m_staticText711), "Phase:");
     EXPECT_EQ(label_of(v.m_staticText72), "Sort:");
+    EXPECT_EQ(label_of(v.m_staticText8), "heat:");
+    EXPECT_EQ(label_of(v.m_staticText81), "heat:");
+    EXPECT_EQ(label_of(v.m_staticText73), "Paper:");
 
     EXPECT_EQ(v.panel->GetBackgroundColour(), wxColour(149, 187, 226));
     EXPECT_TRUE(v.panel->HasFlag(wxTAB_TRAVERSAL));
@@ -100,7 +122,8 @@ TEST_F(MainWindow, FormHasTheDesignersTextsStylesAndColours) {
     EXPECT_EQ(subtitle.GetPointSize(), wxNORMAL_FONT->GetPointSize());
     EXPECT_EQ(subtitle.GetWeight(), wxFONTWEIGHT_NORMAL);
 
-    for (wxSpinCtrl* const spin : {v.spn_from_event, v.spn_to_event}) {
+    for (wxSpinCtrl* const spin :
+         {v.spn_from_event, v.spn_to_event, v.spn_from_heat, v.spn_to_heat}) {
         EXPECT_EQ(spin->GetMin(), 0);
         EXPECT_EQ(spin->GetMax(), 999);
         EXPECT_TRUE(spin->HasFlag(wxSP_ARROW_KEYS));
@@ -117,9 +140,10 @@ TEST_F(MainWindow, FormHasTheDesignersTextsStylesAndColours) {
             focusable.push_back(child);
         }
     }
-    EXPECT_EQ(focusable,
-              (std::vector<wxWindow*>{v.spn_from_event, v.spn_to_event, v.cho_phase, v.cho_sort,
-                                      v.btn_generate, v.btn_about, v.btn_close}));
+    EXPECT_EQ(focusable, (std::vector<wxWindow*>{v.spn_from_event, v.spn_from_heat, v.spn_to_event,
+                                                 v.spn_to_heat, v.cho_phase, v.cho_sort,
+                                                 v.cho_paper, v.chk_empty_lanes, v.chk_stacked,
+                                                 v.btn_generate, v.btn_about, v.btn_close}));
 
     ASSERT_EQ(v.GetIcons().GetIconCount(), 1u);
     EXPECT_EQ(v.GetIcons().GetIconByIndex(0).GetWidth(), 48);
@@ -140,17 +164,22 @@ TEST_F(MainWindow, LayoutLinesUpTheBlockAndPutsAboutLeftAndCloseRight) {
     EXPECT_EQ(about.GetBottom(), panel.y - 1 - 5);
     EXPECT_EQ(close.GetBottom(), panel.y - 1 - 5);
 
-    // The four labels start at the block's left edge, the four inputs end at its right one,
-    // and the generate button spans the block.
+    // The labels and the check boxes start at the block's left edge, the inputs end at its
+    // right one (the heats beside the events), and the generate button spans the block.
     const wxRect generate = v.btn_generate->GetRect();
-    for (const wxWindow* const text :
-         {v.m_staticText7, v.m_staticText71, v.m_staticText711, v.m_staticText72}) {
+    for (const wxWindow* const text : std::initializer_list<const wxWindow*>{
+             v.m_staticText7, v.m_staticText71, v.m_staticText711, v.m_staticText72,
+             v.m_staticText73, v.chk_empty_lanes, v.chk_stacked}) {
         EXPECT_EQ(text->GetRect().x, generate.x) << label_of(text);
     }
     for (const wxWindow* const input : std::initializer_list<const wxWindow*>{
-             v.spn_from_event, v.spn_to_event, v.cho_phase, v.cho_sort}) {
+             v.spn_from_heat, v.spn_to_heat, v.cho_phase, v.cho_sort, v.cho_paper}) {
         EXPECT_EQ(input->GetRect().GetRight(), generate.GetRight());
     }
+    // The event and the heat controls of both rows stand in two columns.
+    EXPECT_EQ(v.spn_from_event->GetRect().x, v.spn_to_event->GetRect().x);
+    EXPECT_EQ(v.m_staticText8->GetRect().x, v.m_staticText81->GetRect().x);
+    EXPECT_LT(v.spn_from_event->GetRect().GetRight(), v.m_staticText8->GetRect().x);
     // The block is centred across the window, and so is the heading within it.
     EXPECT_NEAR(generate.x + generate.width / 2.0, panel.x / 2.0, 1.0);
     const wxRect heading = v.m_staticText13->GetRect();
@@ -161,6 +190,10 @@ TEST_F(MainWindow, LayoutLinesUpTheBlockAndPutsAboutLeftAndCloseRight) {
     EXPECT_LT(v.spn_from_event->GetRect().GetBottom(), v.spn_to_event->GetRect().y);
     EXPECT_LT(v.spn_to_event->GetRect().GetBottom(), v.cho_phase->GetRect().y);
     EXPECT_LT(v.cho_phase->GetRect().GetBottom(), v.cho_sort->GetRect().y);
+    EXPECT_LT(v.cho_sort->GetRect().GetBottom(), v.cho_paper->GetRect().y);
+    EXPECT_LT(v.cho_paper->GetRect().GetBottom(), v.chk_empty_lanes->GetRect().y);
+    EXPECT_LT(v.chk_empty_lanes->GetRect().GetBottom(), v.chk_stacked->GetRect().y);
+    EXPECT_LT(v.chk_stacked->GetRect().GetBottom(), generate.y);
 }
 
 TEST_F(MainWindow, CloseButtonDestroysTheWindowAndLetsTheClickGoOn) {

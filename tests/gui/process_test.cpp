@@ -74,7 +74,8 @@ TEST_F(Program, CloseButtonEndsItWithStatusZero) {
     ASSERT_TRUE(window) << program.err();
     std::map<std::string, int> geometry = geometry_of(*window);
     ASSERT_EQ(geometry["WIDTH"], 479);
-    ASSERT_EQ(geometry["HEIGHT"], 406);
+    // The designed 406 and the 110 of the rows for paper, empty lanes and stacking.
+    ASSERT_EQ(geometry["HEIGHT"], 516);
     // Close sits in the bottom right corner, 5 px in from both edges.
     const int x = geometry["WIDTH"] - 5 - 12;
     const int y = geometry["HEIGHT"] - 5 - 10;
