@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "specific_classes/config.h"
+#include "specific_classes/generation_error.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 #include "support/lenex_file.h"
 #include "support/meet_day.h"
@@ -216,6 +217,20 @@ TEST_F(MeetDayTest, ALenexPoolGivesTheLanesWhereItHasThem) {
         }
         EXPECT_THAT(cards_in_reading_order(generate(lenex(c.pool), chosen)),
                     ::testing::ElementsAreArray(expected));
+    }
+}
+
+TEST_F(MeetDayTest, APoolWhoseLanesCannotBeReadNamesTheElement) {
+    Choices chosen = heats(13, 13, 3, 3);
+    chosen.empty_lanes = true;
+    for (const char* pool : {R"(<POOL lanemin="one" lanemax="8"/>)", R"(<POOL lanemin="-3"/>)"}) {
+        SCOPED_TRACE(pool);
+        try {
+            generate(lenex(pool), chosen);
+            ADD_FAILURE() << "printed";
+        } catch (const GenerationError& error) {
+            EXPECT_THAT(error.what(), ::testing::HasSubstr("POOL at line 5: lanemin"));
+        }
     }
 }
 

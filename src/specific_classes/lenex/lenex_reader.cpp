@@ -399,6 +399,10 @@ void Reader::read_meet(const XmlElement& meet, LenexTables& tables) {
          {std::pair{"lanemin", &tables.lane_min}, std::pair{"lanemax", &tables.lane_max}}) {
         if (!not_given(pool.value(attribute))) {
             *end = number(pool, attribute);
+            if (**end < 0) {
+                fail_at(pool, format_translated("{} \"{}\" is not a lane", attribute,
+                                                pool.attribute(attribute).value()));
+            }
         }
     }
     read_events(meet);
