@@ -401,7 +401,7 @@ void Reader::read_meet(const XmlElement& meet, LenexTables& tables) {
             *end = number(pool, attribute);
             if (**end < 0) {
                 fail_at(pool, format_translated("{} \"{}\" is not a lane", attribute,
-                                                pool.attribute(attribute).value()));
+                                                pool.value(attribute)));
             }
         }
     }
