@@ -13,7 +13,6 @@ packages=(
   mdbtools fonts-open-sans fonts-noto-core fonts-wqy-microhei
   # tests: PDF read-back and strict checkers, a virtual display, the desktop session bus
   libgtest-dev libgmock-dev googletest poppler-utils libpoppler-cpp-dev qpdf ghostscript libpng-dev
-  mupdf-tools python3-pdfminer
   fonts-dejavu-core fonts-urw-base35
   # tests: more readers of the PDF (MuPDF, pdfminer.six, pypdf; pdf.js runs on Node.js and
   # comes from npm into the build tree, see tests/readers/)

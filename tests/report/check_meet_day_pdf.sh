@@ -35,12 +35,6 @@ expected="1 2 3 4 5 6 7 8"
 for reader in poppler mupdf pdfminer; do
   lanes=$("$here/cut_stack_lanes.py" "$reader" "$pdf") || fail "$reader cannot read the file"
   echo "$reader: $lanes"
-  # pdfminer.six reads no text at all of the font encoding the writer uses today; it is held
-  # to the order as soon as it reads any.
-  if [ "$reader" = pdfminer ] && [ -z "$(tr -d ' -' <<<"$lanes")" ]; then
-    echo "pdfminer.six reads no text of this file; its order is not checked"
-    continue
-  fi
   [ "$lanes" = "$expected" ] || fail "$reader: the cut stack reads lanes $lanes, not $expected"
 done
 exit $failed

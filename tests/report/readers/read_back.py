@@ -3,8 +3,8 @@
 
     read_back.py PROGRAM_DIR SOURCE_DIR PDFJS_FOLDER FIXTURE
 
-FIXTURE is demo, long, scripts, relay or many. The fixture's PDF is written with tebrio-batch;
-then every page's words, as poppler's word list gives them (which follows /ActualText and is
+FIXTURE is demo, long, scripts, relay, many or meetday. The fixture's PDF is written with
+tebrio-batch; then every page's words, as poppler's word list gives them (which follows /ActualText and is
 checked against the cards elsewhere), must come back from poppler's plain text, Ghostscript,
 MuPDF, pdf.js, pdfminer.six and pypdf, none of them reading U+FFFD or "(cid:N)"; and page 1,
 rendered by poppler, MuPDF, pdf.js and Ghostscript, must carry the same ink on every card.
@@ -157,14 +157,18 @@ def write_pdf(folder):
     sources = {
         "demo": lambda: os.path.join(SOURCE_DIR, "examples", "demo.mdb"),
         "relay": lambda: os.path.join(HERE, "relay.lef"),
+        # Letter sheets stacked for cutting, with the cards of empty lanes and blank cards.
+        "meetday": lambda: os.path.join(SOURCE_DIR, "examples", "demo.mdb"),
     }
+    options = {"meetday": ["--empty-lanes", "--stacked", "--paper", "letter", "--sort", "1"]}
     if FIXTURE in sources:
         source = sources[FIXTURE]()
     else:
         run([os.path.join(PROGRAM_DIR, "write_reader_fixtures"), folder])
         source = os.path.join(folder, f"{FIXTURE}.mdb")
     pdf = os.path.join(folder, f"{FIXTURE}.pdf")
-    run([os.path.join(PROGRAM_DIR, "tebrio-batch"), source, pdf, "--to", "999"])
+    run([os.path.join(PROGRAM_DIR, "tebrio-batch"), source, pdf, "--to", "999"]
+        + options.get(FIXTURE, []))
     return pdf
 
 
