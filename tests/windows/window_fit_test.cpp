@@ -1,11 +1,12 @@
 // The main window as Windows draws it (under wine's fonts here): the Galician texts of
-// the catalogue beside the program, the four choices, and no text cut by its control or by
-// the window's edge.
+// the catalogue beside the program, every choice, and no text cut by its control or by the
+// window's edge.
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/init.h>
 #include <wx/spinctrl.h>
@@ -45,23 +46,25 @@ class MainWindowOnWindows : public testing::Test {
     Main* frame;
 };
 
-TEST_F(MainWindowOnWindows, ShowsTheGalicianTextsAndTheFourChoices) {
+TEST_F(MainWindowOnWindows, ShowsTheGalicianTextsAndEveryChoice) {
     EXPECT_EQ(frame->GetTitle().utf8_string(), "Tebrio");
     std::vector<std::string> labels;
     int spins = 0;
     int choices = 0;
     for (wxWindow* window : descendants(frame)) {
-        if (dynamic_cast<wxStaticText*>(window) || dynamic_cast<wxButton*>(window)) {
+        if (dynamic_cast<wxStaticText*>(window) || dynamic_cast<wxButton*>(window) ||
+            dynamic_cast<wxCheckBox*>(window)) {
             labels.push_back(window->GetLabel().Strip(wxString::both).utf8_string());
         }
         spins += dynamic_cast<wxSpinCtrl*>(window) != nullptr;
         choices += dynamic_cast<wxChoice*>(window) != nullptr;
     }
-    EXPECT_EQ(spins, 2);
-    EXPECT_EQ(choices, 2);
+    EXPECT_EQ(spins, 4);    // events and heats, from and to
+    EXPECT_EQ(choices, 3);  // phase, order, paper
     for (const char* expected :
-         {"Xerador de fichas de árbitro para natación", "Dende a proba:", "Ata a proba:", "Fase:",
-          "Orde:", "Xerar fichas de árbitro", "Acerca de", "Pechar"}) {
+         {"Xerador de fichas de árbitro para natación", "Dende a proba:", "Ata a proba:", "serie:",
+          "Fase:", "Orde:", "Papel:", "Fichas para as pistas baleiras", "Apiladas para cortar",
+          "Xerar fichas de árbitro", "Acerca de", "Pechar"}) {
         EXPECT_NE(std::find(labels.begin(), labels.end(), expected), labels.end()) << expected;
     }
 }
@@ -80,6 +83,11 @@ TEST_F(MainWindowOnWindows, CutsNoText) {
         if (auto* text = dynamic_cast<wxStaticText*>(window)) {
             const wxSize needed = text->GetTextExtent(text->GetLabel());
             EXPECT_LE(needed.x, text->GetSize().x) << what << " is cut at the right";
+        }
+        if (auto* box = dynamic_cast<wxCheckBox*>(window)) {
+            // The label alone, without the box beside it: a check box narrower is cut.
+            EXPECT_LT(box->GetTextExtent(box->GetLabel()).x, box->GetSize().x)
+                << what << " is cut at the right";
         }
     }
 }
