@@ -33,8 +33,6 @@ int main(int argc, char** argv) {
     // The single-instance lock lives in HOME: each test process gets a home of its own.
     const tebrio::test::TempFolder home;
     setenv("HOME", home.path().c_str(), 1);
-    // The window's remembered choices go there too, not into the user's own settings.
-    unsetenv("XDG_CONFIG_HOME");
 
     wxApp::SetInstance(new tebrio::SingleApp);
     int toolkit_argc = 1;

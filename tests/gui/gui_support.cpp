@@ -106,7 +106,7 @@ void end_started_app(bool keep_settings) {
     application.config.reset();
     if (!keep_settings) {
         std::error_code ignored;
-        std::filesystem::remove_all(SettingsFile::user_folder("tebrio"), ignored);
+        std::filesystem::remove(SettingsFile::user_file("tebrio"), ignored);
     }
 }
 

@@ -163,8 +163,9 @@ TEST_F(MeetDayWindow, TheChoicesComeBackAtTheNextStart) {
     wxTEST_DIALOG(click(view().btn_generate), AnswerFile(database_.string()),
                   AnswerFile(output_.string()), AnswerMessage(wxID_OK));
     end_started_app(/*keep_settings=*/true);
-    ASSERT_TRUE(fs::exists(fs::path(SettingsFile::user_folder("tebrio")) / "tebrio.ini"));
-    EXPECT_EQ(SettingsFile::user_folder("tebrio").rfind(std::getenv("HOME"), 0), 0u);
+    // One preferences file with the road that reads the database, in the test's home.
+    EXPECT_EQ(SettingsFile::user_file("tebrio"), std::string(std::getenv("HOME")) + "/.tebrio");
+    EXPECT_THAT(read_file(SettingsFile::user_file("tebrio")), HasSubstr("[main]"));
 
     ASSERT_TRUE(app().start(program_dir().string()));
     EXPECT_EQ(view().spn_from_event->GetValue(), 12);
@@ -189,8 +190,7 @@ TEST_F(MeetDayWindow, TheChoicesComeBackAtTheNextStart) {
 
 TEST_F(MeetDayWindow, ASettingsFileWithValuesOutOfRangeLeavesTheDesignedOnes) {
     end_started_app();
-    fs::create_directories(SettingsFile::user_folder("tebrio"));
-    std::ofstream(fs::path(SettingsFile::user_folder("tebrio")) / "tebrio.ini")
+    std::ofstream(SettingsFile::user_file("tebrio"))
         << "[main]\nfrom_event=5000\nto_event=abc\nphase=7\npaper=1\nstacked=2\n";
     ASSERT_TRUE(app().start(program_dir().string()));
     EXPECT_EQ(view().spn_from_event->GetValue(), 0);

@@ -39,9 +39,7 @@ ProgramProcess::ProgramProcess(const std::filesystem::path& program,
       err_(console_file(console_dir, ".err")),
       process_({.argv = {program.string()},
                 .working_folder = cwd,
-                // The settings file goes under the home given, wherever the test's own goes.
-                .environment = {"HOME=" + home.string(),
-                                "XDG_CONFIG_HOME=" + (home / ".config").string()},
+                .environment = {"HOME=" + home.string()},
                 .in = Stream::null(),
                 .out = Stream::to_file(out_),
                 .err = Stream::to_file(err_)}) {}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "specific_classes/config.h"
+#include "specific_classes/database/mdb_tools_reader.h"
 #include "specific_classes/generation_error.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 #include "support/lenex_file.h"
@@ -140,8 +141,9 @@ class MeetDayTest : public ::testing::Test {
     }
 
     test::TempFolder folder_;
-    Config config_{test::built_program_folder().string(), Platform::lin};
-    RefereeTokens referee_tokens_{config_};
+    Config config_{test::built_program_folder().string()};
+    MdbToolsReader reader_;
+    RefereeTokens referee_tokens_{config_, reader_};
     GenerationSummary summary_;
 };
 

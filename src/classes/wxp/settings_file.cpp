@@ -2,7 +2,6 @@
 
 #include <wx/fileconf.h>
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
 #include <wx/wfstream.h>
 
 #include <iostream>
@@ -30,11 +29,11 @@ std::unique_ptr<wxFileConfig> read_store(const std::string& path) {
 
 }  // namespace
 
-SettingsFile::SettingsFile(const std::string& folder, const std::string& name)
-    : store_(read_store(folder + kPathSeparator + name)) {
+SettingsFile::SettingsFile(const std::string& path) : store_(read_store(path)) {
     ViewPlus::shared_prefs = store_.get();
-    ViewPlus::app_path_folder = folder + kPathSeparator;
-    ViewPlus::file_name = name;
+    const wxFileName file(wx_text(path));
+    ViewPlus::app_path_folder = utf8_text(file.GetPath()) + kPathSeparator;
+    ViewPlus::file_name = utf8_text(file.GetFullName());
 }
 
 SettingsFile::~SettingsFile() {
@@ -43,10 +42,8 @@ SettingsFile::~SettingsFile() {
     ViewPlus::file_name.reset();
 }
 
-std::string SettingsFile::user_folder(const std::string& program) {
-    wxStandardPaths& paths = wxStandardPaths::Get();
-    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
-    return utf8_text(paths.GetUserConfigDir()) + kPathSeparator + program;
+std::string SettingsFile::user_file(const std::string& program) {
+    return utf8_text(wxFileConfig::GetLocalFileName(wx_text(program)));
 }
 
 }  // namespace tebrio
