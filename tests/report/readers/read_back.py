@@ -4,10 +4,11 @@
     read_back.py PROGRAM_DIR SOURCE_DIR PDFJS_FOLDER FIXTURE
 
 FIXTURE is demo, long, scripts, relay, many or meetday. The fixture's PDF is written with
-tebrio-batch; then every page's words, as poppler's word list gives them (which follows /ActualText and is
-checked against the cards elsewhere), must come back from poppler's plain text, Ghostscript,
-MuPDF, pdf.js, pdfminer.six and pypdf, none of them reading U+FFFD or "(cid:N)"; and page 1,
-rendered by poppler, MuPDF, pdf.js and Ghostscript, must carry the same ink on every card.
+tebrio-batch; then every page's words, as poppler's word list gives them (which follows
+/ActualText and is checked against the cards elsewhere), must come back from poppler's plain
+text, Ghostscript, MuPDF, pdf.js, pdfminer.six and pypdf, none of them reading U+FFFD or
+"(cid:N)"; and page 1, rendered by poppler, MuPDF, pdf.js and Ghostscript, must carry the
+same ink on every card.
 """
 
 import collections
