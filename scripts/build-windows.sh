@@ -42,6 +42,19 @@ rm -rf "$stage"
 cmake --install "$build" --prefix "$stage/tebrio"
 cp "$build/src/tebrio.ico" "$stage/tebrio.ico"
 
+# The libraries linked into the programs go with their licences: each Debian source
+# package's copyright file, from the sources the libraries were built from.
+cache=${TEBRIO_MINGW_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tebrio-mingw}
+licences=$stage/tebrio/licences
+mkdir -p "$licences"
+for package in libpng1.6 fmtlib fribidi harfbuzz wxwidgets3.2 expat; do
+  store=$(find "$cache/sources/$package" -mindepth 1 -maxdepth 1 -type d | sort -V | tail -n 1)
+  tar -xOf "$(find "$store" -name '*.debian.tar.*' | head -n 1)" debian/copyright \
+    >"$licences/$package.txt" ||
+    { echo "build-windows: no copyright file of $package in $store" >&2; exit 1; }
+done
+cp /usr/share/doc/libz-mingw-w64-dev/copyright "$licences/zlib.txt"
+
 # What Windows will load: PE32 programs for Intel 80386 that import Windows' own DLLs only.
 system_dlls='^((kernel32|user32|gdi32|comdlg32|comctl32|shell32|shlwapi|ole32|oleaut32|advapi32|uxtheme|oleacc|rpcrt4|version|imm32|winmm|msimg32|usp10|msvcrt|gdiplus|d2d1|dwrite|ws2_32|winhttp|crypt32|bcrypt|userenv|dbghelp)\.dll|winspool\.drv)$'
 for program in tebrio tebrio-batch mdbtools/mdb-sql mdbtools/mdb-export mdbtools/mdb-count; do

@@ -5,6 +5,8 @@
 #   locale/messages_gl.mo                   the Galician catalogue
 #   fonts/open-sans/OpenSans-Regular.ttf    the cards' font
 #   copyright.txt, README.md                licences and the manual
+#   licences/                               the licences of the libraries linked in
+#                                           (scripts/build-windows.sh lays them there)
 #   examples/                               the demo championship
 #   mdbtools/                               mdb-sql.exe, mdb-export.exe, mdb-count.exe, which
 #                                           read the .mdb files, with their licence texts
