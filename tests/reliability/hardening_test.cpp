@@ -409,6 +409,9 @@ TEST_F(Hardening, TheUsersEnvironmentDoesNotReachMdbSql) {
 // in memory, long before their number would stop it, and names the table. The address-space
 // limit is far above the caps and far below what the rows' number alone would allow.
 TEST_F(Hardening, EndlessLongRowsStopAtTheMemoryTheyTakeNamingTheTable) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
     const std::string long_row = "|" + std::string(1000, 'x') + "|" + std::string(1000, 'y') + "|";
     const std::string endless = "printf '|a|b|\\n'\nexec yes '" + long_row + "'\n";
     struct Case {

@@ -33,6 +33,9 @@ struct Limit {
 };
 
 TEST(ResourceLimit, EveryLimitEndsInTheWholePdfOrAClearRefusal) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
     TempFolder folder;
     const fs::path database = folder / "meet.mdb";
     fixture::generated_championship({.results = 2000, .swimmers = 300, .events = 20, .clubs = 12})
