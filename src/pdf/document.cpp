@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -21,6 +23,15 @@
 #include "platform/utf8.h"
 
 namespace tebrio::pdf {
+namespace {
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
 Document::Document(PageGeometry geometry, std::unique_ptr<FontLookup> fonts)
     : geometry_(geometry), fonts_(std::move(fonts)) {}
 
@@ -122,8 +133,7 @@ FaceId Document::fallback_for(char32_t c) const {
 }
 
 bool Document::split(std::string_view text, std::vector<TextRun>& runs) const {
-    if (std::all_of(text.begin(), text.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (is_ascii(text)) {
         return false;
     }
     bool other_face = false;
@@ -196,6 +206,33 @@ LayoutContext Document::layout_context() const {
         [this](std::string_view text, std::vector<TextRun>& runs) { return split(text, runs); }};
 }
 
+void Document::learn_plain(TextMemo& memo, std::string_view text) const {
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Character c = utf8_character_at(text, i);
+        if (c.code >= 0x80 && c.code < TextMemo::kPlainEnd && std::isnan((*memo.plain_)[c.code])) {
+            const auto face = face_of_.find(c.code);
+            if (face != face_of_.end() && face->second == kCellFace && !needs_shaping(c.code)) {
+                (*memo.plain_)[c.code] = faces_[kCellFace]->advance(text.substr(i, c.length));
+            }
+        }
+        i += c.length;
+    }
+}
+
+std::optional<double> Document::plain_advance(const TextMemo& memo, std::string_view text) {
+    // Added up in the text's order from 0, as the face adds its glyphs' widths.
+    double width = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Character c = utf8_character_at(text, i);
+        if (c.code >= TextMemo::kPlainEnd || std::isnan((*memo.plain_)[c.code])) {
+            return std::nullopt;
+        }
+        width += (*memo.plain_)[c.code];
+        i += c.length;
+    }
+    return width;
+}
+
 bool Document::faces_known(std::string_view text) const {
     for (std::size_t i = 0; i < text.size();) {
         const Utf8Character c = utf8_character_at(text, i);
@@ -221,16 +258,30 @@ LayoutContext Document::worker_layout_context(TextMemo& memo, SheetTurn& turn) c
     if (faces_.empty()) {
         throw Error(tr("no font has been registered for its texts"));
     }
+    if (!memo.plain_) {
+        const std::lock_guard lock(fonts_mutex_);
+        const std::array<double, 128> ascii = faces_[kCellFace]->ascii_advances();
+        memo.plain_.emplace();
+        memo.plain_->fill(std::numeric_limits<double>::quiet_NaN());
+        std::copy(ascii.begin(), ascii.end(), memo.plain_->begin());
+    }
     const auto measure = [this, &memo, &turn](std::string_view text, double size) {
+        if (const std::optional<double> width = plain_advance(memo, text)) {
+            return *width * size;
+        }
         auto known = memo.advances_.find(text);
         if (known == memo.advances_.end()) {
             const auto lock = lock_for(text, turn);
             known = memo.advances_.emplace(std::string(text), advance(text)).first;
+            learn_plain(memo, text);
         }
         return known->second * size;
     };
     const auto split_text = [this, &memo, &turn](std::string_view text,
                                                  std::vector<TextRun>& runs) {
+        if (plain_advance(memo, text)) {
+            return false;  // one run of the cell face
+        }
         auto known = memo.runs_.find(text);
         if (known == memo.runs_.end()) {
             std::optional<std::vector<TextRun>> found;
@@ -240,6 +291,7 @@ LayoutContext Document::worker_layout_context(TextMemo& memo, SheetTurn& turn) c
                 if (split(text, made)) {
                     found = std::move(made);
                 }
+                learn_plain(memo, text);
             }
             known = memo.runs_.emplace(std::string(text), std::move(found)).first;
         }

@@ -2,6 +2,7 @@
 // A PDF document of flowing tables: registered faces, a flow of tables and page breaks,
 // and a callback that decorates every page before its tables are drawn.
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -23,8 +24,11 @@ namespace tebrio::pdf {
 class FontFile;
 class SheetTurn;
 
-// What one worker thread has measured: each text once, so that the document's own look-ups,
-// which every thread shares under a lock, are made only for a text met for the first time.
+// What one worker thread has measured, so that the document's own look-ups, which every
+// thread shares under a lock, are made only for what the worker meets for the first time. A
+// text of plain characters (below U+0590, set one by one in the cell face: nearly every text
+// of a meet) is measured from the worker's own widths of its characters, without the lock and
+// without being kept; any other text is kept with its width and runs.
 class TextMemo {
   public:
     TextMemo() = default;
@@ -39,6 +43,10 @@ class TextMemo {
             return std::hash<std::string_view>()(text);
         }
     };
+    static constexpr char32_t kPlainEnd = 0x0590;
+    // The width at 1 point of each plain character in the cell face; NaN for a character not
+    // met yet or not plain.
+    std::optional<std::array<double, kPlainEnd>> plain_;
     std::unordered_map<std::string, double, Hash, std::equal_to<>> advances_;
     // Empty for a text drawn as one run of the cell face.
     std::unordered_map<std::string, std::optional<std::vector<TextRun>>, Hash, std::equal_to<>>
@@ -133,6 +141,12 @@ class Document {
     // runs with their advances.
     bool split(std::string_view text, std::vector<TextRun>& runs) const;
     double advance(std::string_view text) const;
+    // Notes in `memo` the widths of the plain characters of `text`, whose faces have been
+    // chosen. Called with the lock.
+    void learn_plain(TextMemo& memo, std::string_view text) const;
+    // The width at 1 point of a text of plain characters that `memo` knows, as advance() would
+    // give it, to the bit; nothing for any other text.
+    static std::optional<double> plain_advance(const TextMemo& memo, std::string_view text);
     // True when every character of `text` has had its face chosen. Called with the lock.
     bool faces_known(std::string_view text) const;
     // The lock taken, and given up for the turn first when `text` has a new character.

@@ -278,6 +278,14 @@ double FontFile::advance(std::string_view text) {
     return width;
 }
 
+std::array<double, 128> FontFile::ascii_advances() {
+    std::array<double, 128> advances{};
+    for (char32_t code = 0; code < advances.size(); ++code) {
+        advances[code] = is_control(code) ? 0 : glyph(code).advance;
+    }
+    return advances;
+}
+
 bool FontFile::lacks(char32_t code_point) {
     return glyph(code_point).index == 0;
 }

@@ -60,6 +60,9 @@ class FontFile {
 
     // The advance width of `text` at 1 point. Control characters take no room.
     double advance(std::string_view text);
+    // The advance width at 1 point of each ASCII character, 0 for a control character, so
+    // that an ASCII text can be measured on any thread by adding them up in its order.
+    std::array<double, 128> ascii_advances();
     // Appends the codes of `text`'s characters. Control characters are left out; a byte that
     // is not UTF-8 stands for U+FFFD. Throws pdf::Error when the face would need more than
     // kMaxCodes codes.
