@@ -42,7 +42,7 @@ struct Collection {
     // a card.
     std::vector<const RecordFault*> unplaced;
     // The club of a swimmer whose club is missing; such a swimmer's fault says so.
-    std::unique_ptr<const Club> missing_club = std::make_unique<const Club>();
+    std::unique_ptr<const Club> missing_club = std::make_unique<const Club>(Club{Value{}, Value{}});
     // Entries of a Lenex start list that have no heat or lane yet, so no card.
     std::size_t unseeded_entries = 0;
     // The pool's first and last lane: where the file gives them (a Lenex POOL); otherwise,
