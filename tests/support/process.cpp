@@ -67,13 +67,13 @@ std::vector<std::string> environment_with(const std::vector<std::string>& change
 
 }  // namespace
 
-Process::Process(const ProcessSpec& spec) {
-    if (spec.argv.empty()) {
+Process::Process(const ProcessSetup& setup) {
+    if (setup.argv.empty()) {
         throw std::system_error(std::make_error_code(std::errc::invalid_argument), "no command");
     }
     FileActions actions;
     ChildEnds child_ends;
-    const Stream* streams[3] = {&spec.in, &spec.out, &spec.err};
+    const Stream* streams[3] = {&setup.in, &setup.out, &setup.err};
     for (int target = 0; target < 3; ++target) {
         const Stream& stream = *streams[target];
         const int write_flags = O_WRONLY | O_CREAT | O_TRUNC;
@@ -104,17 +104,17 @@ Process::Process(const ProcessSpec& spec) {
             }
         }
     }
-    if (spec.working_folder) {
-        posix_spawn_file_actions_addchdir_np(actions.get(), spec.working_folder->c_str());
+    if (setup.working_folder) {
+        posix_spawn_file_actions_addchdir_np(actions.get(), setup.working_folder->c_str());
     }
-    std::vector<std::string> variables = environment_with(spec.environment);
+    std::vector<std::string> variables = environment_with(setup.environment);
     std::vector<char*> envp;
     for (std::string& variable : variables) {
         envp.push_back(variable.data());
     }
     envp.push_back(nullptr);
     std::vector<char*> argv;
-    for (const std::string& argument : spec.argv) {
+    for (const std::string& argument : setup.argv) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
@@ -128,7 +128,7 @@ Process::Process(const ProcessSpec& spec) {
             }
         }
         pid_ = -1;
-        throw std::system_error(error, std::generic_category(), "cannot start " + spec.argv[0]);
+        throw std::system_error(error, std::generic_category(), "cannot start " + setup.argv[0]);
     }
 }
 

@@ -28,7 +28,7 @@ struct Stream {
     static Stream pipe() { return {Kind::pipe, {}, -1}; }
 };
 
-struct ProcessSpec {
+struct ProcessSetup {
     // argv[0] is looked up in PATH when it holds no "/".
     std::vector<std::string> argv;
     std::optional<std::filesystem::path> working_folder = std::nullopt;
@@ -48,7 +48,7 @@ struct Ending {
 class Process {
   public:
     // Throws std::system_error when the process cannot be started.
-    explicit Process(const ProcessSpec& spec);
+    explicit Process(const ProcessSetup& setup);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
