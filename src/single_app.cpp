@@ -8,6 +8,7 @@
 #include "classes/wxp/wx_text.h"
 #include "modules/main/korva_images.h"
 #include "platform/program_folder.h"
+#include "platform/toolkit_log.h"
 #include "platform/translate.h"
 #include "reader_preference.h"
 #include "specific_classes/start_up.h"
@@ -15,6 +16,11 @@
 namespace tebrio {
 
 bool SingleApp::OnInit() {
+    // Neither log windows nor the toolkit's own lines on the console: the window tells the
+    // user what went wrong in its own messages. Only from here on, once the toolkit has
+    // reached the display: a toolkit that cannot start has no window to say so in, and its
+    // own line on the console is all the user gets.
+    discard_toolkit_log();
     return start(program_folder());
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/process/termination.h"
-#include "platform/toolkit_log.h"
 #include "single_app.h"
 
 wxIMPLEMENT_APP_NO_MAIN(tebrio::SingleApp);
@@ -49,10 +48,6 @@ int main(int /*argc*/, char** argv) {
     end_quietly_on_requests();
     const std::string version = toolkit_version_line();
     std::cout << version << '\n' << version << std::endl;
-
-    // Neither log windows nor the toolkit's own lines on the console: the window tells the
-    // user what went wrong in its own messages.
-    tebrio::discard_toolkit_log();
 
     // The program takes no command line: the toolkit sees the program's name alone.
     int toolkit_argc = 1;
