@@ -14,7 +14,7 @@ import xml.etree.ElementTree as ET
 def poppler(path):
     xml = subprocess.run(["pdftotext", "-bbox", path, "-"], check=True, capture_output=True,
                          text=True).stdout
-    xml = re.sub(r"<!DOCTYPE[^>]*>", "", xml).replace('xmlns="http://www.w3.org/1999/xhtml"', "")
+    xml = re.sub(r'\sxmlns="[^"]*"', "", re.sub(r"<!DOCTYPE[^>]*>", "", xml))
     pages = []
     for page in ET.fromstring(xml).iter("page"):
         words = [(float(w.get("xMin")), float(w.get("yMin")), w.text or "") for w in page.iter("word")]
