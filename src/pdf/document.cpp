@@ -309,17 +309,34 @@ void Document::write(const std::string& path, const PageBegin& page_begin) const
                 [this](const PageSink& emit) { lay_out(flow_, layout_context(), emit); });
 }
 
-void Document::write_pages(const std::string& path, const PageBegin& page_begin,
-                           const PageSource& pages) const {
+void Document::write_file(
+    const std::string& path,
+    const std::function<void(PdfRenderer&, const std::function<bool(const std::string&)>&)>& write)
+    const {
     AtomicFile file(path);
     if (faces_.empty()) {
         throw Error(file.failure(tr("no font has been registered for its texts")));
     }
-    const auto is_face = [this](const std::string& name) { return has_face(name); };
+    const std::function<bool(const std::string&)> is_face = [this](const std::string& name) {
+        return has_face(name);
+    };
     try {
         PdfRenderer renderer(
             [&file](const unsigned char* data, std::size_t size) { return file.write(data, size); },
             geometry_.width, geometry_.height, faces_, &fonts_mutex_);
+        write(renderer, is_face);
+    } catch (const Error& error) {
+        // The renderer only knows that writing failed; the file knows why.
+        throw Error(file.failure(file.write_error().empty() ? error.what() : file.write_error()));
+    } catch (const std::bad_alloc&) {
+        throw Error(file.failure(tr("there is not enough memory")));
+    }
+    file.commit();
+}
+
+void Document::write_pages(const std::string& path, const PageBegin& page_begin,
+                           const PageSource& pages) const {
+    write_file(path, [&](PdfRenderer& renderer, const auto& is_face) {
         bool any = false;
         const auto emit = [&](const Page& page) {
             PageCanvas canvas(is_face);
@@ -334,13 +351,7 @@ void Document::write_pages(const std::string& path, const PageBegin& page_begin,
             emit(Page{});
         }
         renderer.finish();
-    } catch (const Error& error) {
-        // The renderer only knows that writing failed; the file knows why.
-        throw Error(file.failure(file.write_error().empty() ? error.what() : file.write_error()));
-    } catch (const std::bad_alloc&) {
-        throw Error(file.failure(tr("there is not enough memory")));
-    }
-    file.commit();
+    });
 }
 
 namespace {
@@ -386,15 +397,7 @@ constexpr std::size_t kJobsPerWorker = 3;
 
 void Document::write_sheets(const std::string& path, const PageBegin& page_begin, std::size_t count,
                             const SheetMaker& make) const {
-    AtomicFile file(path);
-    if (faces_.empty()) {
-        throw Error(file.failure(tr("no font has been registered for its texts")));
-    }
-    const auto is_face = [this](const std::string& name) { return has_face(name); };
-    try {
-        PdfRenderer renderer(
-            [&file](const unsigned char* data, std::size_t size) { return file.write(data, size); },
-            geometry_.width, geometry_.height, faces_, &fonts_mutex_);
+    write_file(path, [&](PdfRenderer& renderer, const auto& is_face) {
         if (count == 0) {
             PageCanvas canvas(is_face);
             if (page_begin) {
@@ -476,12 +479,7 @@ void Document::write_sheets(const std::string& path, const PageBegin& page_begin
             }
             renderer.finish();
         }
-    } catch (const Error& error) {
-        throw Error(file.failure(file.write_error().empty() ? error.what() : file.write_error()));
-    } catch (const std::bad_alloc&) {
-        throw Error(file.failure(tr("there is not enough memory")));
-    }
-    file.commit();
+    });
 }
 
 }  // namespace tebrio::pdf

@@ -21,6 +21,8 @@
 
 namespace tebrio::pdf {
 
+class PdfRenderer;
+
 class FontFile;
 class SheetTurn;
 
@@ -115,6 +117,16 @@ class Document {
                       const SheetMaker& make) const;
 
   private:
+    // Opens the file under a temporary name, gives `write` a renderer into it and the test
+    // of a face's name that page canvases take, and gives the file its name once `write` has
+    // finished the renderer; any failure ends with no file, told in the file's own words
+    // where writing failed.
+    void write_file(
+        const std::string& path,
+        const std::function<void(PdfRenderer& renderer,
+                                 const std::function<bool(const std::string&)>& is_face)>& write)
+        const;
+
     struct ContentHash {
         std::size_t operator()(const TablePtr& table) const;
     };
