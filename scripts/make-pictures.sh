@@ -16,7 +16,7 @@ if [ -z "${TEBRIO_PICTURES_DISPLAY:-}" ]; then
   fi
   cmake --build "$build" --target tebrio tebrio-batch
   exec env TEBRIO_PICTURES_DISPLAY=1 GDK_BACKEND=x11 NO_AT_BRIDGE=1 dbus-run-session -- \
-    xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+    xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$0" "$@"
 fi
 
 work=$(mktemp -d)

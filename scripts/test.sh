@@ -30,9 +30,11 @@ run_suite() {  # <build dir> [cmake options...]; $ctest_options go to ctest
   on_display "${tests[@]}" --rerun-failed
 }
 
+# The display must not reset when its last client goes: a window program started in that
+# moment cannot reach it, and one test's program often ends just before the next one starts.
 on_display() {  # <command...>: run on a virtual display with its own session bus
   GDK_BACKEND=x11 NO_AT_BRIDGE=1 dbus-run-session -- \
-    xvfb-run -a -s '-screen 0 1600x1200x24' "$@"
+    xvfb-run -a -s '-screen 0 1600x1200x24 -noreset' "$@"
 }
 
 echo "== code format"
@@ -55,5 +57,5 @@ scripts/fuzz.sh 45
 
 echo "== Windows: the cross build, its installer and zip, and their checks under wine"
 windows_start=$SECONDS
-xvfb-run -a -s '-screen 0 1280x1024x24' scripts/windows/test-wine.sh build
+xvfb-run -a -s '-screen 0 1280x1024x24 -noreset' scripts/windows/test-wine.sh build
 echo "== the Windows part took $((SECONDS - windows_start)) s"

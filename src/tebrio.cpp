@@ -1,6 +1,8 @@
 // Tebrio: the generator of referee's tokens for swimming, the window program.
 
 #include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
 #include <wx/version.h>
 
 #include <csignal>
@@ -52,6 +54,27 @@ int main(int /*argc*/, char** argv) {
     // The program takes no command line: the toolkit sees the program's name alone.
     int toolkit_argc = 1;
     char* toolkit_argv[] = {argv[0], nullptr};
-    wxEntry(toolkit_argc, toolkit_argv);
+    // What wxEntry does, but a toolkit that cannot start (no display to reach) is a failure
+    // the caller can see, while a start refused for a running instance is not.
+    const wxInitializer toolkit(toolkit_argc, toolkit_argv);
+    if (!toolkit.IsOk()) {
+        // The toolkit's own line on why, which its log holds until it is let go.
+        delete wxLog::SetActiveTarget(nullptr);
+        return 1;
+    }
+    wxApp& app = *wxTheApp;
+    try {
+        if (!app.CallOnInit()) {
+            return 0;
+        }
+        struct EndApp {
+            wxApp& app;
+            ~EndApp() { app.OnExit(); }
+        } end_app{app};
+        app.OnRun();
+    } catch (...) {
+        app.OnUnhandledException();
+        return 1;
+    }
     return 0;
 }

@@ -68,6 +68,15 @@ TEST_P(TerminationRequest, EndsTheRunningProgramWithStatusZeroAndNoFurtherOutput
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationRequest, testing::Values(SIGTERM, SIGINT, SIGHUP));
 
+// A start that cannot reach the display is a failure to the caller, with the toolkit's
+// reason, while a second start refused is not (below).
+TEST_F(Program, WithoutADisplayEndsWithStatusOneAndTheToolkitsReason) {
+    ProgramProcess program(built_program(), home_.path(), "/", console_.path(), {"DISPLAY="});
+    EXPECT_EQ(program.wait_for_exit(30s), 1);
+    EXPECT_NE(program.err().find("Unable to initialize"), std::string::npos) << program.err();
+    expect_start_lines_only(program.out());
+}
+
 TEST_F(Program, CloseButtonEndsItWithStatusZero) {
     ProgramProcess program(built_program(), home_.path(), "/", console_.path());
     const auto window = program.wait_for_window(60s);

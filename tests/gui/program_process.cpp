@@ -30,16 +30,23 @@ std::filesystem::path console_file(const std::filesystem::path& folder, const ch
            ("console-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + extension);
 }
 
+std::vector<std::string> with_home(const std::filesystem::path& home,
+                                   std::vector<std::string> environment) {
+    environment.insert(environment.begin(), "HOME=" + home.string());
+    return environment;
+}
+
 }  // namespace
 
 ProgramProcess::ProgramProcess(const std::filesystem::path& program,
                                const std::filesystem::path& home, const std::filesystem::path& cwd,
-                               const std::filesystem::path& console_dir)
+                               const std::filesystem::path& console_dir,
+                               const std::vector<std::string>& environment)
     : out_(console_file(console_dir, ".out")),
       err_(console_file(console_dir, ".err")),
       process_({.argv = {program.string()},
                 .working_folder = cwd,
-                .environment = {"HOME=" + home.string()},
+                .environment = with_home(home, environment),
                 .in = Stream::null(),
                 .out = Stream::to_file(out_),
                 .err = Stream::to_file(err_)}) {}
@@ -68,14 +75,14 @@ std::string ProgramProcess::err() const {
     return read_all(err_);
 }
 
-std::optional<std::string> ProgramProcess::wait_for_window(std::chrono::milliseconds limit) const {
+std::optional<std::string> ProgramProcess::wait_for_window(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         const std::string windows = windows_of(process_.pid());
         if (!windows.empty()) {
             return windows.substr(0, windows.find('\n'));
         }
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (!process_.running() || std::chrono::steady_clock::now() > deadline) {
             return std::nullopt;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -16,10 +16,12 @@ namespace tebrio::test {
 
 class ProgramProcess {
   public:
-    // Starts `program` (a path) with no arguments, `home` as HOME and `cwd` as its working
-    // folder. Throws std::system_error when it cannot be started.
+    // Starts `program` (a path) with no arguments, `home` as HOME, `cwd` as its working
+    // folder and `environment` ("NAME=value") over the test's own. Throws std::system_error
+    // when it cannot be started.
     ProgramProcess(const std::filesystem::path& program, const std::filesystem::path& home,
-                   const std::filesystem::path& cwd, const std::filesystem::path& console_dir);
+                   const std::filesystem::path& cwd, const std::filesystem::path& console_dir,
+                   const std::vector<std::string>& environment = {});
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
 
@@ -32,8 +34,9 @@ class ProgramProcess {
 
     std::string out() const;
     std::string err() const;
-    // The X window id of its first visible window, waiting up to `limit` for one.
-    std::optional<std::string> wait_for_window(std::chrono::milliseconds limit) const;
+    // The X window id of its first visible window, waiting up to `limit` for one; nothing
+    // at once when the process has ended without one.
+    std::optional<std::string> wait_for_window(std::chrono::milliseconds limit);
 
   private:
     std::filesystem::path out_;

@@ -127,7 +127,7 @@ if [ -n "${DISPLAY:-}" ]; then
   "$here/check-window.sh" "$prefix"
 else
   GDK_BACKEND=x11 NO_AT_BRIDGE=1 dbus-run-session -- \
-    xvfb-run -a -s '-screen 0 1280x1024x24' "$here/check-window.sh" "$prefix"
+    xvfb-run -a -s '-screen 0 1280x1024x24 -noreset' "$here/check-window.sh" "$prefix"
 fi
 
 echo "ok: Tebrio installed under $prefix works"
