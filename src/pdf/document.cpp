@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -10,18 +11,25 @@
 #include <limits>
 #include <new>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "pdf/atomic_file.h"
 #include "pdf/error.h"
 #include "pdf/font_file.h"
 #include "pdf/hash_mix.h"
+#include "pdf/page_pipeline.h"
 #include "pdf/pdf_renderer.h"
 #include "pdf/sheet_turns.h"
+#include "pdf/text_runs.h"
 #include "pdf/worker_pool.h"
 #include "platform/translate.h"
 #include "platform/utf8.h"
 
+#ifdef PSTATS
+#include <chrono>
+#include <cstdio>
+#endif
 namespace tebrio::pdf {
 namespace {
 
@@ -248,6 +256,12 @@ std::unique_lock<std::mutex> Document::lock_for(std::string_view text, SheetTurn
     std::unique_lock lock(fonts_mutex_);
     if (!faces_known(text)) {
         lock.unlock();
+#ifdef PSTATS
+        fprintf(stderr, "TAKE %s %.3f\n", "face",
+                std::chrono::duration<double, std::milli>(
+                    std::chrono::steady_clock::now().time_since_epoch())
+                    .count());
+#endif
         turn.take();
         lock.lock();
     }
@@ -356,27 +370,6 @@ void Document::write_pages(const std::string& path, const PageBegin& page_begin,
 
 namespace {
 
-// A few pages in a row on their way from the worker that makes them to the file.
-struct SheetSlot {
-    std::mutex mutex;
-    std::condition_variable ready_changed;
-    bool ready = false;
-    std::vector<PdfRenderer::PreparedPage> pages;
-    std::exception_ptr failure;
-
-    void finish() {
-        {
-            const std::lock_guard lock(mutex);
-            ready = true;
-        }
-        ready_changed.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(mutex);
-        ready_changed.wait(lock, [this] { return ready; });
-    }
-};
-
 // What each worker keeps from page to page.
 struct WorkerState {
     explicit WorkerState(PdfRenderer& renderer) : codes(renderer.code_reader()) {}
@@ -387,17 +380,65 @@ struct WorkerState {
 
 // More workers than this barely help: writing the file in order becomes the limit.
 constexpr std::size_t kMostWorkers = 16;
-// A worker takes this many pages in a row at a time: waking a thread costs more than a page.
-constexpr std::size_t kPagesPerJob = 8;
-// Jobs being done or waiting to be written, per worker: enough that no worker waits for the
-// thread that writes, few enough that memory stays flat however many pages there are.
-constexpr std::size_t kJobsPerWorker = 3;
+// Pages begun and not yet written, per worker: enough that no worker waits for the thread
+// that writes, few enough that memory stays flat however many pages there are.
+constexpr std::size_t kWindowPerWorker = 32;
+constexpr std::size_t kLeastWindow = 64;
 
 }  // namespace
 
+void Document::learn_characters(PdfRenderer& renderer, const TextSource& texts) const {
+    std::bitset<0x80> ascii;
+    std::unordered_set<char32_t> seen;
+    std::vector<char32_t> others;
+    texts([&](std::string_view text) {
+        for (std::size_t i = 0; i < text.size();) {
+            if (static_cast<unsigned char>(text[i]) < 0x80) {
+                ascii.set(static_cast<unsigned char>(text[i]));
+                ++i;
+                continue;
+            }
+            const Utf8Character c = utf8_character_at(text, i);
+            if (c.well_formed && seen.insert(c.code).second) {
+                others.push_back(c.code);
+            }
+            i += c.length;
+        }
+    });
+    std::sort(others.begin(), others.end());
+    CodeBook::Reader codes = renderer.code_reader();
+    SheetTurn alone;
+    std::string scratch;
+    const auto learn = [&](char32_t c) {
+        FaceId face = kCellFace;
+        {
+            const std::lock_guard lock(fonts_mutex_);
+            // Shaped text takes the codes of its glyphs, which only shaping finds.
+            if (needs_shaping(c)) {
+                return;
+            }
+            face = face_of(c);
+        }
+        scratch.clear();
+        codes.append_codes(face, utf8_encode(std::u32string_view(&c, 1)), scratch, alone);
+    };
+    // Control characters are never drawn.
+    for (char32_t c = 0x20; c < 0x7F; ++c) {
+        if (ascii.test(c)) {
+            learn(c);
+        }
+    }
+    for (const char32_t c : others) {
+        learn(c);
+    }
+}
+
 void Document::write_sheets(const std::string& path, const PageBegin& page_begin, std::size_t count,
-                            const SheetMaker& make) const {
+                            const SheetMaker& make, const TextSource& texts_ahead) const {
     write_file(path, [&](PdfRenderer& renderer, const auto& is_face) {
+        if (texts_ahead && count > 0) {
+            learn_characters(renderer, texts_ahead);
+        }
         if (count == 0) {
             PageCanvas canvas(is_face);
             if (page_begin) {
@@ -406,77 +447,32 @@ void Document::write_sheets(const std::string& path, const PageBegin& page_begin
             renderer.render_page(canvas.decoration(), Page{});
             renderer.finish();
         } else {
+            WorkerPool pool(kMostWorkers);
             std::deque<std::unique_ptr<WorkerState>> states;
-            std::deque<std::shared_ptr<SheetSlot>> slots;
-            std::atomic<bool> giving_up = false;
-            std::optional<SheetTurns> turns;
-            {
-                WorkerPool pool(kMostWorkers);
-                const std::size_t workers = std::max<std::size_t>(pool.workers(), 1);
-                for (std::size_t i = 0; i < workers; ++i) {
-                    states.push_back(std::make_unique<WorkerState>(renderer));
-                }
-                const std::size_t jobs_in_flight = workers * kJobsPerWorker;
-                turns.emplace(jobs_in_flight * kPagesPerJob);
-                // The pool runs every job given to it before it goes; once one has failed, the
-                // pages after it need not be made.
-                struct GiveUp {
-                    std::atomic<bool>& giving_up;
-                    ~GiveUp() { giving_up = true; }
-                } give_up{giving_up};
-                std::size_t next = 0;
-                while (next < count || !slots.empty()) {
-                    while (next < count && slots.size() < jobs_in_flight) {
-                        const std::size_t first = next;
-                        const std::size_t end = std::min(count, first + kPagesPerJob);
-                        std::vector<PdfRenderer::PageDecoration> decorations;
-                        for (std::size_t index = first; index < end; ++index) {
-                            PageCanvas canvas(is_face);
-                            if (page_begin) {
-                                page_begin(canvas);
-                            }
-                            decorations.push_back(renderer.take_decoration(canvas.decoration()));
-                        }
-                        auto slot = std::make_shared<SheetSlot>();
-                        slots.push_back(slot);
-                        pool.give([&, first, decorations = std::move(decorations),
-                                   slot](std::size_t worker) {
-                            for (std::size_t i = 0; i < decorations.size(); ++i) {
-                                SheetTurn turn(*turns, first + i);
-                                if (slot->failure) {
-                                    continue;
-                                }
-                                try {
-                                    if (giving_up) {
-                                        throw Error(tr("writing the file was given up"));
-                                    }
-                                    WorkerState& state = *states[worker];
-                                    if (!state.deflater) {
-                                        state.deflater.emplace();
-                                    }
-                                    const Page page =
-                                        make(first + i, worker_layout_context(state.texts, turn));
-                                    slot->pages.push_back(renderer.prepare(
-                                        decorations[i], page, state.codes, *state.deflater, turn));
-                                } catch (...) {
-                                    slot->failure = std::current_exception();
-                                }
-                            }
-                            slot->finish();
-                        });
-                        next = end;
-                    }
-                    const std::shared_ptr<SheetSlot> oldest = slots.front();
-                    oldest->wait();
-                    if (oldest->failure) {
-                        std::rethrow_exception(oldest->failure);
-                    }
-                    for (PdfRenderer::PreparedPage& page : oldest->pages) {
-                        renderer.commit(page);
-                    }
-                    slots.pop_front();
-                }
+            const std::size_t workers = std::max<std::size_t>(pool.workers(), 1);
+            for (std::size_t i = 0; i < workers; ++i) {
+                states.push_back(std::make_unique<WorkerState>(renderer));
             }
+            PagePipeline pipeline(count, std::max(kLeastWindow, workers * kWindowPerWorker));
+            pipeline.run(
+                pool,
+                [&](std::size_t) {
+                    PageCanvas canvas(is_face);
+                    if (page_begin) {
+                        page_begin(canvas);
+                    }
+                    return renderer.take_decoration(canvas.decoration());
+                },
+                [&](std::size_t index, const PdfRenderer::PageDecoration& decoration,
+                    std::size_t worker, SheetTurn& turn) {
+                    WorkerState& state = *states[worker];
+                    if (!state.deflater) {
+                        state.deflater.emplace();
+                    }
+                    const Page page = make(index, worker_layout_context(state.texts, turn));
+                    return renderer.prepare(decoration, page, state.codes, *state.deflater, turn);
+                },
+                [&](PdfRenderer::PreparedPage& page) { renderer.commit(page); });
             renderer.finish();
         }
     });

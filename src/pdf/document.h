@@ -110,11 +110,16 @@ class Document {
     // Makes page `index` of `count` with texts measured through `context`. Called on worker
     // threads, several pages at once, each index once; what it throws ends the file.
     using SheetMaker = std::function<Page(std::size_t index, const LayoutContext& context)>;
+    // Hands every text that the pages will show to its visitor, in any order and as often as
+    // it likes.
+    using TextSource = std::function<void(const std::function<void(std::string_view)>& visit)>;
     // Writes `count` pages (one with the decoration only when there are none) that `make`
     // lays out, laid out and encoded on every core and written in order: the file is the
-    // same as if they were made one by one. Otherwise as write().
+    // same as if they were made one by one. The characters of `texts_ahead` get their faces
+    // and codes first, in the order of their code points, so that pages seldom wait for one
+    // another to hand them out. Otherwise as write().
     void write_sheets(const std::string& path, const PageBegin& page_begin, std::size_t count,
-                      const SheetMaker& make) const;
+                      const SheetMaker& make, const TextSource& texts_ahead = {}) const;
 
   private:
     // Opens the file under a temporary name, gives `write` a renderer into it and the test
@@ -148,6 +153,8 @@ class Document {
     static constexpr FaceId kCellFace = 0;
     // The face of a character beyond ASCII, found when first met.
     FaceId face_of(char32_t c) const;
+    // Finds the faces of the characters in `texts` and has `renderer` give them their codes.
+    void learn_characters(PdfRenderer& renderer, const TextSource& texts) const;
     FaceId fallback_for(char32_t c) const;
     // True when `text` is not drawn as one run of the cell face; `runs` then holds its
     // runs with their advances.

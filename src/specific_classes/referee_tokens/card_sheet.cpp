@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "pdf/page_template.h"
@@ -270,6 +272,27 @@ class CardTextMaker {
                 person.swimmer,   person.club,       event.date_line};
     }
 
+    // Every text that the cards learnt so far can show.
+    void visit_texts(const std::function<void(std::string_view)>& visit) const {
+        for (const auto& [event, lines] : events_) {
+            visit(lines.event_line);
+            visit(lines.date_line);
+        }
+        for (const auto& [person, lines] : persons_) {
+            visit(lines.swimmer);
+            visit(lines.club);
+        }
+        for (int n = 0; n < 10; ++n) {
+            visit(unit_(n));
+            visit(lane_(n));
+        }
+        const CardTexts none = blank();
+        for (const std::string* text : {&none.event_line, &none.unit_line, &none.lane_line,
+                                        &none.swimmer_line, &none.club_line}) {
+            visit(*text);
+        }
+    }
+
     CardTexts blank() const {
         const std::string none;
         return {
@@ -356,18 +379,24 @@ void write_card_sheets(const Config& config, const ChampionshipHeader& header,
 
     // Sheets are made on every core, a few at a time, and written in order.
     const std::size_t sheets = (tokens.size() + 3) / 4;
-    document.build_sheets(sheets, [&](std::size_t sheet, const pdf::LayoutContext& context) {
-        const std::size_t x = 4 * sheet;
-        std::vector<std::string> texts;
-        const std::size_t pairs = x + 2 < tokens.size() ? 2 : 1;
-        for (std::size_t pair = 0; pair < pairs; ++pair) {
-            const std::size_t left = x + 2 * pair;
-            PairBlock::add_texts(
-                texts_of.learnt(tokens[left]),
-                left + 1 < tokens.size() ? texts_of.learnt(tokens[left + 1]) : blank, texts);
-        }
-        return (pairs == 2 ? full_sheet : half_sheet).fill(std::move(texts), context);
-    });
+    document.build_sheets(
+        sheets,
+        [&](std::size_t sheet, const pdf::LayoutContext& context) {
+            const std::size_t x = 4 * sheet;
+            std::vector<std::string> texts;
+            const std::size_t pairs = x + 2 < tokens.size() ? 2 : 1;
+            for (std::size_t pair = 0; pair < pairs; ++pair) {
+                const std::size_t left = x + 2 * pair;
+                PairBlock::add_texts(
+                    texts_of.learnt(tokens[left]),
+                    left + 1 < tokens.size() ? texts_of.learnt(tokens[left + 1]) : blank, texts);
+            }
+            return (pairs == 2 ? full_sheet : half_sheet).fill(std::move(texts), context);
+        },
+        [&](const std::function<void(std::string_view)>& visit) {
+            visit(header.description.text_form());
+            texts_of.visit_texts(visit);
+        });
 }
 
 }  // namespace tebrio

@@ -170,11 +170,12 @@ void ReportBaseRefereeTokens::build_file(const pdf::Document::PageSource& pages)
     }
 }
 
-void ReportBaseRefereeTokens::build_sheets(std::size_t count,
-                                           const pdf::Document::SheetMaker& make) {
+void ReportBaseRefereeTokens::build_sheets(std::size_t count, const pdf::Document::SheetMaker& make,
+                                           const pdf::Document::TextSource& texts_ahead) {
     try {
         impl_->document.write_sheets(
-            file_name, [this](pdf::PageCanvas& canvas) { my_first_page(canvas); }, count, make);
+            file_name, [this](pdf::PageCanvas& canvas) { my_first_page(canvas); }, count, make,
+            texts_ahead);
     } catch (const pdf::Error& error) {
         throw GenerationError(error.what());
     }

@@ -51,7 +51,8 @@ class ReportBaseRefereeTokens {
     void build_file(const pdf::Document::PageSource& pages);
     // Writes `count` pages that `make` lays out on worker threads, in order, with the page
     // decoration on each; otherwise as build_file. What `make` throws goes through.
-    void build_sheets(std::size_t count, const pdf::Document::SheetMaker& make);
+    void build_sheets(std::size_t count, const pdf::Document::SheetMaker& make,
+                      const pdf::Document::TextSource& texts_ahead = {});
     // A page of `tables` laid out once, to be filled with the texts of its slots. Throws
     // GenerationError when the tables are malformed or take more than one page.
     pdf::PageTemplate page_template(const std::vector<pdf::TablePtr>& tables) const;

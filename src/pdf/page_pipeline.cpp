@@ -1,0 +1,174 @@
+#include "pdf/page_pipeline.h"
+
+#include <algorithm>
+
+#include "pdf/error.h"
+#include "pdf/worker_pool.h"
+#include "platform/translate.h"
+
+namespace tebrio::pdf {
+namespace {
+
+// Pages are begun and handed to the workers in groups this big, so that the first ones are
+// being made while the writer begins the rest of the window.
+constexpr std::size_t kBeginGroup = 16;
+// The first pages meet most of the characters new to the file, and a page that meets one
+// waits until every page before it is done; taken one by one, no page waits long.
+constexpr std::size_t kSinglePages = 512;
+constexpr std::size_t kPagesPerTake = 4;
+
+}  // namespace
+
+std::size_t PagePipeline::share_at(std::size_t first) const {
+    return first < kSinglePages ? 1 : kPagesPerTake;
+}
+
+void PagePipeline::give_up() {
+    std::unique_lock lock(mutex_);
+    giving_up_ = true;
+    work_ready_.notify_all();
+    // The workers use what run() holds: none may still be at it when run() has returned.
+    workers_gone_.wait(lock, [this] { return live_workers_ == 0; });
+}
+
+void PagePipeline::run(WorkerPool& pool, const Begin& begin, const Make& make, const Write& write) {
+    SheetTurns turns(window_);
+    if (pool.workers() == 0) {
+        // Made one by one, every page has its turn at once.
+        for (std::size_t page = 0; page < count_; ++page) {
+            const PdfRenderer::PageDecoration decoration = begin(page);
+            PdfRenderer::PreparedPage made = [&] {
+                SheetTurn turn(turns, page);
+                return make(page, decoration, 0, turn);
+            }();
+            write(made);
+        }
+        return;
+    }
+    slots_.assign(window_, Slot{});
+    struct GiveUp {
+        PagePipeline& pipeline;
+        ~GiveUp() { pipeline.give_up(); }
+    } give_up{*this};
+    for (std::size_t i = 0; i < pool.workers(); ++i) {
+        {
+            const std::lock_guard lock(mutex_);
+            ++live_workers_;
+        }
+        try {
+            pool.give([this, &make, &turns](std::size_t worker) { work(worker, make, turns); });
+        } catch (...) {
+            const std::lock_guard lock(mutex_);
+            --live_workers_;
+            throw;
+        }
+    }
+
+    std::vector<PdfRenderer::PreparedPage> batch;
+    std::size_t written = 0;
+    while (written < count_) {
+        // Slots of pages up to a window past the last one written are free: their former
+        // pages have been taken out, and no worker looks at a page not yet begun.
+        const std::size_t until = std::min(count_, written + window_);
+        for (std::size_t page = begun_; page < until;) {
+            const std::size_t group_end = std::min(until, page + kBeginGroup);
+            for (; page < group_end; ++page) {
+                slots_[page % window_].decoration = begin(page);
+            }
+            bool wake = false;
+            {
+                const std::lock_guard lock(mutex_);
+                begun_ = group_end;
+                wake = idle_workers_ > 0;
+            }
+            if (wake) {
+                work_ready_.notify_all();
+            }
+        }
+        batch.clear();
+        std::exception_ptr failure;
+        {
+            std::unique_lock lock(mutex_);
+            const auto next_done = [&] { return slots_[written_ % window_].done; };
+            if (!next_done()) {
+                writer_waiting_ = true;
+                page_done_.wait(lock, next_done);
+                writer_waiting_ = false;
+            }
+            while (written_ < count_ && next_done()) {
+                Slot& slot = slots_[written_ % window_];
+                if (slot.failure) {
+                    failure = slot.failure;
+                    break;
+                }
+                batch.push_back(std::move(*slot.page));
+                slot.page.reset();
+                slot.done = false;
+                ++written_;
+            }
+            written = written_;
+        }
+        for (PdfRenderer::PreparedPage& page : batch) {
+            write(page);
+        }
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+}
+
+void PagePipeline::work(std::size_t worker, const Make& make, SheetTurns& turns) {
+    for (;;) {
+        std::size_t first = 0;
+        std::size_t end = 0;
+        {
+            std::unique_lock lock(mutex_);
+            const auto can_take = [this] {
+                return giving_up_ || taken_ >= count_ || taken_ < begun_;
+            };
+            if (!can_take()) {
+                ++idle_workers_;
+                work_ready_.wait(lock, can_take);
+                --idle_workers_;
+            }
+            if (giving_up_ || taken_ >= count_) {
+                break;
+            }
+            first = taken_;
+            end = std::min(begun_, first + share_at(first));
+            taken_ = end;
+        }
+        for (std::size_t page = first; page < end; ++page) {
+            Slot& slot = slots_[page % window_];
+            std::optional<PdfRenderer::PreparedPage> made;
+            std::exception_ptr failure;
+            {
+                SheetTurn turn(turns, page);
+                try {
+                    if (giving_up_) {
+                        throw Error(tr("writing the file was given up"));
+                    }
+                    made = make(page, slot.decoration, worker, turn);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }
+            bool wake = false;
+            {
+                const std::lock_guard lock(mutex_);
+                slot.page = std::move(made);
+                slot.failure = failure;
+                slot.done = true;
+                wake = writer_waiting_ && page == written_;
+            }
+            if (wake) {
+                page_done_.notify_one();
+            }
+        }
+    }
+    const std::lock_guard lock(mutex_);
+    --live_workers_;
+    workers_gone_.notify_all();
+}
+
+}  // namespace tebrio::pdf
