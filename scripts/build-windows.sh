@@ -8,7 +8,7 @@
 # --tests also builds the cross-built tests that the test command runs under wine.
 # The libraries are built from Debian's source packages once and kept in
 # ~/.cache/tebrio-mingw/ (TEBRIO_MINGW_CACHE to put them elsewhere); expat, the XML parser,
-# in a folder of its own there.
+# and libdeflate, the compressor of the pages, each in a folder of its own there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -23,17 +23,19 @@ scripts/windows/install-packages.sh
 mdbtools=$(scripts/windows/build-mdbtools.sh | tail -n 1)/mdbtools
 prefix=$(scripts/windows/build-deps.sh | tail -n 1)
 expat=$(scripts/windows/build-expat.sh | tail -n 1)
+libdeflate=$(scripts/windows/build-libdeflate.sh | tail -n 1)
 
 build=$out/build
 # Libraries of other versions: the cached find results point into their folder.
-if [ "$(cat "$build/.libraries" 2>/dev/null)" != "$prefix $expat" ]; then
+if [ "$(cat "$build/.libraries" 2>/dev/null)" != "$prefix $expat $libdeflate" ]; then
   rm -rf "$build"
   mkdir -p "$build"
-  echo "$prefix $expat" >"$build/.libraries"
+  echo "$prefix $expat $libdeflate" >"$build/.libraries"
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DTEBRIO_MINGW_PREFIX="$prefix" \
-  -DTEBRIO_EXPAT_PREFIX="$expat" -DTEBRIO_MDBTOOLS_DIR="$mdbtools" \
+  -DTEBRIO_EXPAT_PREFIX="$expat" -DTEBRIO_LIBDEFLATE_PREFIX="$libdeflate" \
+  -DTEBRIO_MDBTOOLS_DIR="$mdbtools" \
   -DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config" -DTEBRIO_BUILD_TESTS=$tests
 cmake --build "$build" -j "${TEBRIO_JOBS:-$(nproc)}"
 
@@ -47,7 +49,7 @@ cp "$build/src/tebrio.ico" "$stage/tebrio.ico"
 cache=${TEBRIO_MINGW_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tebrio-mingw}
 licences=$stage/tebrio/licences
 mkdir -p "$licences"
-for package in libpng1.6 fmtlib fribidi harfbuzz wxwidgets3.2 expat; do
+for package in libpng1.6 fmtlib fribidi harfbuzz wxwidgets3.2 expat libdeflate; do
   store=$(find "$cache/sources/$package" -mindepth 1 -maxdepth 1 -type d | sort -V | tail -n 1)
   tar -xOf "$(find "$store" -name '*.debian.tar.*' | head -n 1)" debian/copyright \
     >"$licences/$package.txt" ||

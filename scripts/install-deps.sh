@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config gettext clang-format
   # libraries
   libwxgtk3.2-dev libharfbuzz-dev libfmt-dev zlib1g-dev libfribidi-dev libfontconfig-dev libexpat1-dev
+  libdeflate-dev
   # run time: the database reader and the report font; faces for the names in scripts
   # that Open Sans lacks (Arabic, Hebrew, Devanagari, Chinese...)
   mdbtools fonts-open-sans fonts-noto-core fonts-wqy-microhei

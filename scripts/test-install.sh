@@ -49,7 +49,7 @@ deb=${debs[0]}
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
 for needed in mdbtools 'libwxbase3\.2-[0-9]+' 'libwxgtk3\.2-[0-9]+' libharfbuzz-subset0 zlib1g \
-  libfribidi0 libfontconfig1; do
+  libdeflate0 libfribidi0 libfontconfig1; do
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || {
     echo "FAIL: the package does not depend on $needed" >&2
     exit 1

@@ -6,7 +6,6 @@
 // OUTPUT.inc defines NAME_width, NAME_height and NAME_deflated_rgb (the zlib stream of the
 // picture on white, 8-bit RGB).
 
-#include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
@@ -33,7 +32,7 @@ int main(int argc, char** argv) {
     try {
         const tebrio::pdf::RgbPixels pixels = tebrio::pdf::decode_png_on_white(png);
         // Made once, so the smallest stream is worth the time.
-        tebrio::pdf::Deflater deflater(Z_BEST_COMPRESSION);
+        tebrio::pdf::Deflater deflater(tebrio::pdf::Deflater::kSmallest);
         const std::string stream = deflater.compress(pixels.samples);
         std::string text = "// Made by encode-image from " + input + "; do not edit.\n";
         text += "inline constexpr int " + name + "_width = " + std::to_string(pixels.width) + ";\n";

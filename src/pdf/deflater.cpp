@@ -1,34 +1,31 @@
 #include "pdf/deflater.h"
 
+#include <libdeflate.h>
+
 #include "pdf/error.h"
 #include "platform/translate.h"
 
 namespace tebrio::pdf {
 
-Deflater::Deflater(int level) {
-    if (deflateInit(&stream_, level) != Z_OK) {
+Deflater::Deflater(int level) : compressor_(libdeflate_alloc_compressor(level)) {
+    if (compressor_ == nullptr) {
         throw Error(tr("the compressor cannot start (out of memory)"));
     }
 }
 
 Deflater::~Deflater() {
-    deflateEnd(&stream_);
+    libdeflate_free_compressor(compressor_);
 }
 
 std::string Deflater::compress(std::string_view data) {
-    if (deflateReset(&stream_) != Z_OK) {
-        throw Error(tr("the compressor cannot be reset"));
-    }
-    std::string out(deflateBound(&stream_, static_cast<uLong>(data.size())), '\0');
-    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream_.avail_in = static_cast<uInt>(data.size());
-    stream_.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream_.avail_out = static_cast<uInt>(out.size());
-    // deflateBound leaves room for the whole stream, so one call finishes it.
-    if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) {
+    std::string out(libdeflate_zlib_compress_bound(compressor_, data.size()), '\0');
+    // The bound leaves room for the whole stream, so nothing is left out.
+    const std::size_t size =
+        libdeflate_zlib_compress(compressor_, data.data(), data.size(), out.data(), out.size());
+    if (size == 0) {
         throw Error(tr("compressing a stream failed"));
     }
-    out.resize(stream_.total_out);
+    out.resize(size);
     return out;
 }
 

@@ -1,26 +1,32 @@
 #pragma once
-// One zlib compressor, reset for every stream instead of set up anew: its tables and
-// windows are allocated once.
+// One compressor of zlib streams (what /FlateDecode undoes), made once and used for stream
+// after stream: its tables are allocated once.
 
 #include <string>
 #include <string_view>
 
-#include <zlib.h>
+struct libdeflate_compressor;
 
 namespace tebrio::pdf {
 
 class Deflater {
   public:
-    explicit Deflater(int level = Z_DEFAULT_COMPRESSION);
+    // From 1, the fastest, to 12, the smallest.
+    static constexpr int kFastest = 1;
+    static constexpr int kDefault = 6;
+    static constexpr int kSmallest = 12;
+
+    // Throws pdf::Error when there is no memory for it.
+    explicit Deflater(int level = kDefault);
     ~Deflater();
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    // The zlib stream of `data` (what /FlateDecode undoes). Throws pdf::Error.
+    // The zlib stream of `data`. Throws pdf::Error.
     std::string compress(std::string_view data);
 
   private:
-    z_stream stream_{};
+    libdeflate_compressor* compressor_;
 };
 
 }  // namespace tebrio::pdf

@@ -375,7 +375,8 @@ struct WorkerState {
     explicit WorkerState(PdfRenderer& renderer) : codes(renderer.code_reader()) {}
     TextMemo texts;
     CodeBook::Reader codes;
-    std::optional<Deflater> deflater;  // made on the worker, where it is used
+    // Made on the worker, where it is used; pages are many and small, so it is the fastest.
+    std::optional<Deflater> deflater;
 };
 
 // More workers than this barely help: writing the file in order becomes the limit.
@@ -467,7 +468,7 @@ void Document::write_sheets(const std::string& path, const PageBegin& page_begin
                     std::size_t worker, SheetTurn& turn) {
                     WorkerState& state = *states[worker];
                     if (!state.deflater) {
-                        state.deflater.emplace();
+                        state.deflater.emplace(Deflater::kFastest);
                     }
                     const Page page = make(index, worker_layout_context(state.texts, turn));
                     return renderer.prepare(decoration, page, state.codes, *state.deflater, turn);
