@@ -6,7 +6,6 @@
 // OUTPUT.inc defines NAME_width, NAME_height and NAME_deflated_rgb (the zlib stream of the
 // picture on white, 8-bit RGB).
 
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
