@@ -40,6 +40,11 @@ int flush_to_disk(const std::filesystem::path& path) {
 #endif
 }
 
+#ifndef _WIN32
+// What is written is sent on to the disk in pieces this big.
+constexpr std::size_t kWritebackPiece = 512 * 1024;
+#endif
+
 constexpr const char* kTemporaryStart = ".tebrio-";
 constexpr const char* kTemporaryEnd = ".tmp";
 constexpr std::size_t kRandomLength = 12;
@@ -176,6 +181,10 @@ AtomicFile::AtomicFile(const std::string& target) : target_text_(target) {
             std::filesystem::remove(candidate, error);
             throw Error(failure(errno_text(code, tr_noop("the file cannot be created"))));
         }
+#ifndef _WIN32
+        // Without it the file is only put on the disk at the end.
+        disk_ = UniqueFd(::open(candidate.c_str(), O_RDONLY | O_CLOEXEC));
+#endif
         return;
     }
     throw Error(failure(tr("no free name for a temporary file in its folder")));
@@ -199,6 +208,19 @@ bool AtomicFile::write(const unsigned char* data, std::size_t size) {
         write_error_ = errno_text(errno, tr_noop("writing failed"));
         return false;
     }
+#ifdef __linux__
+    written_ += size;
+    if (disk_.get() >= 0 && written_ - on_way_to_disk_ >= kWritebackPiece) {
+        if (!out_.flush()) {
+            write_error_ = errno_text(errno, tr_noop("writing failed"));
+            return false;
+        }
+        // Started, not waited for; a failure shows in the flush before the rename.
+        ::sync_file_range(disk_.get(), static_cast<off_t>(on_way_to_disk_),
+                          static_cast<off_t>(written_ - on_way_to_disk_), SYNC_FILE_RANGE_WRITE);
+        on_way_to_disk_ = written_;
+    }
+#endif
     return true;
 }
 

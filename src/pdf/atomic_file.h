@@ -14,6 +14,9 @@
 #include <string>
 
 #include "platform/process/termination.h"
+#ifndef _WIN32
+#include "platform/process/unique_fd.h"
+#endif
 
 namespace tebrio::pdf {
 
@@ -44,6 +47,13 @@ class AtomicFile {
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     std::ofstream out_;
+#ifndef _WIN32
+    // The same file, for sending what is written to the disk while the rest is made: the
+    // flush before the rename then has little left to wait for.
+    UniqueFd disk_;
+    std::size_t written_ = 0;
+    std::size_t on_way_to_disk_ = 0;
+#endif
     std::optional<termination::TemporaryFile> on_signal_;
     std::string write_error_;
     bool committed_ = false;

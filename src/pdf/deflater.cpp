@@ -18,15 +18,17 @@ Deflater::~Deflater() {
 }
 
 std::string Deflater::compress(std::string_view data) {
-    std::string out(libdeflate_zlib_compress_bound(compressor_, data.size()), '\0');
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor_, data.size());
+    if (room_.size() < bound) {
+        room_.resize(bound);
+    }
     // The bound leaves room for the whole stream, so nothing is left out.
     const std::size_t size =
-        libdeflate_zlib_compress(compressor_, data.data(), data.size(), out.data(), out.size());
+        libdeflate_zlib_compress(compressor_, data.data(), data.size(), room_.data(), bound);
     if (size == 0) {
         throw Error(tr("compressing a stream failed"));
     }
-    out.resize(size);
-    return out;
+    return room_.substr(0, size);
 }
 
 }  // namespace tebrio::pdf

@@ -27,6 +27,9 @@ class Deflater {
 
   private:
     libdeflate_compressor* compressor_;
+    // Room for the largest stream yet: a page's stream keeps only the bytes it takes, which
+    // matters with hundreds of them on their way to the file.
+    std::string room_;
 };
 
 }  // namespace tebrio::pdf
