@@ -70,19 +70,24 @@ void PagePipeline::run(WorkerPool& pool, const Begin& begin, const Make& make, c
         // Slots of pages up to a window past the last one written are free: their former
         // pages have been taken out, and no worker looks at a page not yet begun.
         const std::size_t until = std::min(count_, written + window_);
+        // At the start every worker waits for pages; later, the pages freed by a write.
+        const bool starting = begun_ == 0;
         for (std::size_t page = begun_; page < until;) {
-            const std::size_t group_end = std::min(until, page + kBeginGroup);
+            const std::size_t group_start = page;
+            const std::size_t group_end = starting ? std::min(until, page + kBeginGroup) : until;
             for (; page < group_end; ++page) {
                 slots_[page % window_].decoration = begin(page);
             }
-            bool wake = false;
+            std::size_t wake = 0;
             {
                 const std::lock_guard lock(mutex_);
                 begun_ = group_end;
-                wake = idle_workers_ > 0;
+                // As many as there are shares to take: one woken for nothing costs as much.
+                const std::size_t share = share_at(group_start);
+                wake = std::min(idle_workers_, (group_end - group_start + share - 1) / share);
             }
-            if (wake) {
-                work_ready_.notify_all();
+            for (std::size_t i = 0; i < wake; ++i) {
+                work_ready_.notify_one();
             }
         }
         batch.clear();
