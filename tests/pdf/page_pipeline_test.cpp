@@ -1,0 +1,103 @@
+// Pages made on several workers come out in their order, each once, and the first page that
+// fails ends the run with its own failure, once the pages before it are written and before
+// any after it is.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pdf/page_pipeline.h"
+#include "pdf/worker_pool.h"
+
+namespace tebrio::pdf {
+namespace {
+
+struct Case {
+    const char* name;
+    std::size_t workers;
+    std::size_t pages;
+    std::size_t window;
+    std::optional<std::size_t> failing;  // the page whose making throws
+};
+
+class Pipeline : public testing::TestWithParam<Case> {};
+
+TEST_P(Pipeline, WritesThePagesInOrderUpToTheFirstFailure) {
+    const Case& c = GetParam();
+    std::vector<std::size_t> begun;
+    std::vector<std::string> written;
+    std::atomic<int> made_after_failure = 0;
+    std::string failure;
+    {
+        WorkerPool pool(c.workers);
+        PagePipeline pipeline(c.pages, c.window);
+        try {
+            pipeline.run(
+                pool,
+                [&](std::size_t page) {
+                    begun.push_back(page);
+                    return PdfRenderer::PageDecoration{static_cast<int>(page), nullptr};
+                },
+                [&](std::size_t page, const PdfRenderer::PageDecoration& decoration, std::size_t,
+                    SheetTurn& turn) {
+                    // Every tenth page hands something out, in page order.
+                    if (page % 10 == 0) {
+                        turn.take();
+                    }
+                    // Uneven work, so that later pages often finish first.
+                    if (page % 7 == 0) {
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    }
+                    if (c.failing && page == *c.failing) {
+                        throw std::runtime_error("page " + std::to_string(page) + " failed");
+                    }
+                    if (c.failing && page > *c.failing + c.window) {
+                        ++made_after_failure;
+                    }
+                    EXPECT_EQ(decoration.version, static_cast<int>(page));
+                    return PdfRenderer::PreparedPage{std::to_string(page), {}};
+                },
+                [&](PdfRenderer::PreparedPage& page) { written.push_back(page.content); });
+        } catch (const std::runtime_error& error) {
+            failure = error.what();
+        }
+    }
+    const std::size_t expected = c.failing.value_or(c.pages);
+    ASSERT_EQ(written.size(), expected);
+    for (std::size_t i = 0; i < expected; ++i) {
+        EXPECT_EQ(written[i], std::to_string(i));
+    }
+    for (std::size_t i = 0; i < begun.size(); ++i) {
+        EXPECT_EQ(begun[i], i) << "pages are begun in their order";
+    }
+    EXPECT_LE(begun.size(), c.pages);
+    if (c.failing) {
+        EXPECT_EQ(failure, "page " + std::to_string(*c.failing) + " failed");
+        // Nothing is begun past the window, so little is made in vain.
+        EXPECT_EQ(made_after_failure, 0);
+    } else {
+        EXPECT_EQ(failure, "");
+        EXPECT_EQ(begun.size(), c.pages);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Pipeline,
+                         testing::Values(Case{"one_worker", 1, 300, 64, std::nullopt},
+                                         Case{"many_workers", 8, 3000, 64, std::nullopt},
+                                         Case{"window_smaller_than_the_workers", 8, 500, 4,
+                                              std::nullopt},
+                                         Case{"one_page", 8, 1, 64, std::nullopt},
+                                         Case{"failure_on_the_first_page", 8, 500, 64, 0},
+                                         Case{"failure_in_the_middle", 8, 3000, 64, 1234},
+                                         Case{"failure_on_the_last_page", 8, 600, 64, 599},
+                                         Case{"failure_with_one_worker", 1, 300, 64, 150}),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tebrio::pdf
