@@ -1,6 +1,7 @@
 // The token collection on real .mdb files through the real mdb-sql: what is read, joined,
 // ordered and selected, and every row that ends the generation with its message.
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -218,6 +219,60 @@ TEST(CollectionFromAdo, AStartDateTextIsReadAsItStands) {
     EXPECT_EQ(event.date, "03/04/17 00:00:00");
     EXPECT_EQ(event.day(), 3);
     EXPECT_EQ(event.month_text(), "april");
+}
+
+// A big result table is taken in stretches; what it gives must be what one pass in row
+// order gives: every card in its row's place, and the rows left out named in their order,
+// from every stretch. The rows switch between two events and an event that is missing,
+// so that each row must find its own event.
+TEST(CollectionFromAdo, ABigResultTableGivesItsCardsAndFaultsInRowOrder) {
+    ChampionshipDb db;
+    db.championship("C", "V").club("LUG", "L").registration(1, "1", "A", "B", "F", "LUG", 2000);
+    const fixture::Event first{.gendercode = "F", .eventcode = "100L", .sessionorder = 1};
+    const fixture::Event second{.gendercode = "M", .eventcode = "200E", .sessionorder = 2};
+    db.event(first).event(second);
+    constexpr int kRows = 30000;
+    std::vector<std::string> expected_rows;    // left out, in their order
+    std::vector<std::string> expected_later;   // unplaced, named after the cards' rows
+    std::vector<std::int64_t> expected_lanes;  // the printed cards of the second event
+    for (int row = 1; row <= kRows; ++row) {
+        if (row % 997 == 0) {
+            // Its card sorts after every card of the first event, in row order.
+            db.result("M", "200E", "ABS", 1, 5000 + row, 9, 1);
+            expected_rows.push_back(
+                fmt::format("result row {}: registration {} is not in register", row, 5000 + row));
+        } else if (row % 1499 == 0) {
+            db.result("F", "100L", "ABS", 7, 1, 1, 1);
+            expected_later.push_back(
+                fmt::format("result row {}: event F.100L.ABS.7 is not in phase", row));
+        } else if (row % 3 == 0) {
+            db.result("M", "200E", "ABS", 1, 1, 1, row);
+            expected_lanes.push_back(row);
+        } else {
+            db.result("F", "100L", "ABS", 1, 1, 1, row);
+        }
+    }
+    expected_rows.insert(expected_rows.end(), expected_later.begin(), expected_later.end());
+    Config config(test::built_program_folder().string());
+    AdoReader reader(std::make_unique<test::RowsInMemory>(fixture::ado_tables(db)));
+    LeftOut left_out;
+    const Collection collection =
+        RefereeTokens(config, reader)
+            .collect("meet.mdb", Choices{.to_event = 999, .sort_order = SortOrder::by_event},
+                     &left_out);
+    EXPECT_EQ(left_out.rows, expected_rows);
+    EXPECT_EQ(left_out.cards, expected_rows.size());
+    std::vector<std::int64_t> lanes;
+    std::int64_t previous = 0;
+    for (const Token& token : collection.tokens) {
+        if (token.event->order == 2) {
+            lanes.push_back(token.lane);
+        } else {
+            EXPECT_GT(token.lane, previous) << "the first event's cards keep their rows' order";
+            previous = token.lane;
+        }
+    }
+    EXPECT_EQ(lanes, expected_lanes);
 }
 
 // A row counts only through a card it takes: each spoilt row here has one.

@@ -429,7 +429,9 @@ std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
     {
         std::vector<std::jthread> threads;
         threads.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
+        // The last table first: a championship's results are its biggest table by far, and
+        // the time of the whole reading is the time of that one statement.
+        for (std::size_t i = count; i-- > 0;) {
             threads.emplace_back([&, i] {
                 // Nothing may leave the thread: a failure is the statement's result.
                 SqlResult result = [&]() -> SqlResult {

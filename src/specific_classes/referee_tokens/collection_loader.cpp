@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <exception>
+#include <iterator>
+#include <system_error>
+#include <thread>
 
 #include "platform/translate.h"
 #include "specific_classes/database/championship_reader.h"
@@ -33,6 +37,25 @@ std::string event_key(const Row& row) {
         key += "#" + row[7].text_form();
     }
     return key;
+}
+
+// Equal values have the same text form; unequal ones may too (the number 1 and the text "1").
+bool same_text_form(const Value& a, const Value& b) {
+    return a == b || a.text_form() == b.text_form();
+}
+
+// Whether two rows have the same event key (see event_key).
+bool same_event(const Row& a, const Row& b) {
+    if (a.size() < 4 || b.size() < 4 || (a.size() > 7) != (b.size() > 7) ||
+        (a.size() > 7 && !same_text_form(a[7], b[7]))) {
+        return false;
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!same_text_form(a[i], b[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The whole number in `value`, or the end of the generation naming where it stood.
@@ -122,8 +145,10 @@ void CollectionLoader::load_persons(Collection& collection, const TableRows& tab
             }
             continue;
         }
-        const std::string where =
-            format_translated("register row {} (registerid {})", i + 1, row[0].text_form());
+        // Put together only for a message: most swimmers have none.
+        const auto where = [&] {
+            return format_translated("register row {} (registerid {})", i + 1, row[0].text_form());
+        };
         // What is wrong with a swimmer matters only when the swimmer has a selected card.
         std::optional<RecordFault> fault;
         const Club* club = collection.missing_club.get();
@@ -132,16 +157,16 @@ void CollectionLoader::load_persons(Collection& collection, const TableRows& tab
         } else if (const auto bad = bad_clubs_.find(row[5]); bad != bad_clubs_.end()) {
             fault = *bad->second;
         } else {
-            fault = RecordFault{
-                "register", i + 1, row[0].text_form(),
-                format_translated("{}: club \"{}\" is not in clubdesc", where, row[5].text_form())};
+            fault = RecordFault{"register", i + 1, row[0].text_form(),
+                                format_translated("{}: club \"{}\" is not in clubdesc", where(),
+                                                  row[5].text_form())};
         }
         const char* null_name = row[2].is_null()   ? "familyname"
                                 : row[3].is_null() ? "givenname"
                                                    : nullptr;
         if (!fault && null_name != nullptr) {
             fault = RecordFault{"register", i + 1, row[0].text_form(),
-                                format_translated("{}: {} is empty (null)", where, null_name)};
+                                format_translated("{}: {} is empty (null)", where(), null_name)};
         }
         auto person = std::make_unique<const Person>(
             Person{row[1], row[3].text_form(), row[2].text_form(), row[4], *club, row[6],
@@ -206,29 +231,39 @@ void CollectionLoader::load_events(Collection& collection, const TableRows& tabl
     }
 }
 
-void CollectionLoader::load_tokens(Collection& collection, const TableRows& table) {
-    collection.tokens.reserve(table.rows.size());
-    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+void CollectionLoader::load_token_rows(const Collection& collection, const TableRows& table,
+                                       std::size_t from, std::size_t to, TokenPart& part) const {
+    part.tokens.reserve(to - from);
+    const Event* last_event = nullptr;
+    const Row* last_event_row = nullptr;  // the row that found it
+    for (std::size_t i = from; i < to; ++i) {
         const Row& row = table.rows[i];
         const auto fault_here = [&](std::string message) -> const RecordFault& {
-            return keep(collection, {"result", i + 1, std::to_string(i + 1), std::move(message)});
+            part.faults.push_back(std::make_unique<const RecordFault>(
+                RecordFault{"result", i + 1, std::to_string(i + 1), std::move(message)}));
+            return *part.faults.back();
         };
         if (const auto shifted = table.shifted.find(i); shifted != table.shifted.end()) {
-            collection.unplaced.push_back(&fault_here(shifted->second));
+            part.unplaced.push_back(&fault_here(shifted->second));
             continue;
         }
         const auto where = [i] { return format_translated("result row {}", i + 1); };
-        const auto event = collection.events.find(event_key(row));
-        if (event == collection.events.end()) {
+        // The rows of one heat follow one another, so most rows name the event of the row
+        // before: found again without putting its key together.
+        if (last_event == nullptr || !same_event(row, *last_event_row)) {
+            const auto found = collection.events.find(event_key(row));
+            last_event = found == collection.events.end() ? nullptr : found->second.get();
+            last_event_row = &row;
+        }
+        if (last_event == nullptr) {
             const auto bad = bad_events_.find(event_key(row));
-            collection.unplaced.push_back(
-                bad != bad_events_.end()
-                    ? bad->second
-                    : &fault_here(format_translated("{}: event {} is not in phase", where(),
-                                                    event_code(row))));
+            part.unplaced.push_back(bad != bad_events_.end() ? bad->second
+                                                             : &fault_here(format_translated(
+                                                                   "{}: event {} is not in phase",
+                                                                   where(), event_code(row))));
             continue;
         }
-        Token token{event->second.get(), nullptr, 0, 0};
+        Token token{last_event, nullptr, 0, 0};
         if (const auto person = collection.persons.find(row[4]);
             person != collection.persons.end()) {
             token.person = person->second.get();
@@ -246,7 +281,53 @@ void CollectionLoader::load_tokens(Collection& collection, const TableRows& tabl
                 token.fault = &fault_here(fault.what());
             }
         }
-        collection.tokens.push_back(token);
+        part.tokens.push_back(token);
+    }
+}
+
+// The rows are independent of one another, so a big result table is taken in stretches on
+// several cores and put together in its order: the same tokens and faults as one pass.
+void CollectionLoader::load_tokens(Collection& collection, const TableRows& table) {
+    constexpr std::size_t kRowsPerPart = 4096;
+    const std::size_t rows = table.rows.size();
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t count = std::clamp<std::size_t>(rows / kRowsPerPart, 1, cores);
+    std::vector<TokenPart> parts(count);
+    std::vector<std::exception_ptr> failures(count);
+    const auto load_part = [&](std::size_t p) {
+        try {
+            load_token_rows(collection, table, rows * p / count, rows * (p + 1) / count, parts[p]);
+        } catch (...) {
+            failures[p] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        std::size_t started = 1;
+        try {
+            for (; started < count; ++started) {
+                workers.emplace_back(load_part, started);
+            }
+        } catch (const std::system_error&) {
+            // No thread to spare: the stretches left are taken here.
+        }
+        load_part(0);
+        for (std::size_t p = started; p < count; ++p) {
+            load_part(p);
+        }
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+    collection.tokens.reserve(collection.tokens.size() + rows);
+    for (TokenPart& part : parts) {
+        collection.tokens.insert(collection.tokens.end(), part.tokens.begin(), part.tokens.end());
+        collection.unplaced.insert(collection.unplaced.end(), part.unplaced.begin(),
+                                   part.unplaced.end());
+        std::move(part.faults.begin(), part.faults.end(),
+                  std::back_inserter(collection.row_faults));
     }
 }
 
