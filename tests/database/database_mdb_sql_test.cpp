@@ -444,6 +444,67 @@ TEST_F(StandInMdbSql, DamageWarningsFailTheStatementWhateverItPrinted) {
 
 // The five tables at once: the console shows what a run one after another would have shown,
 // up to the first table that fails and no further.
+// Tables that end out of their order are told in their order, each once it and all before
+// it are read; none is told from the first failure on, even one that ended before it.
+TEST_F(StandInMdbSql, TablesAreToldInTheirOrderUpToTheFirstFailure) {
+    const struct {
+        const char* name;
+        const char* script;
+        std::vector<std::size_t> told;
+        std::size_t results;
+        const char* failure;
+        std::size_t championship_rows;
+    } cases[] = {
+        {"a later table ends first",
+         "*championship*) sleep 0.3; printf '|h|\\n|c|\\n1 Row retrieved\\n' ;;\n"
+         "*register*) sleep 0.1; exit 5 ;;\n",
+         {0, 1},
+         3,
+         "mdb-sql ended with exit status 5",
+         1},
+        {"a later failure ends before an earlier one",
+         "*clubdesc*) sleep 0.3; exit 4 ;;\n"
+         "*register*) exit 5 ;;\n",
+         {0},
+         2,
+         "mdb-sql ended with exit status 4",
+         0},
+    };
+    for (const auto& c : cases) {
+        install(std::string("sql=$(cat)\ncase \"$sql\" in\n") + c.script +
+                "*) printf '|h|\\nNo Rows retrieved\\n' ;;\nesac\n");
+        test::write_file(folder / "bin" / "mdb-count",
+                         "#!/bin/sh\ncase \"$2\" in\nchampionship) echo " +
+                             std::to_string(c.championship_rows) + " ;;\n*) echo 0 ;;\nesac\n");
+        ::chmod((folder / "bin" / "mdb-count").c_str(), 0755);
+        const std::vector<TableQuery> queries = {{"championship", statements::kChampionship},
+                                                 {"clubdesc", statements::kClubdesc},
+                                                 {"register", statements::kRegister},
+                                                 {"phase", statements::kPhase},
+                                                 {"result", statements::kResult}};
+        std::vector<std::size_t> told;
+        Rows taken;
+        const std::vector<SqlResult> results = [&] {
+            // What the failure lines say is another test's business.
+            const test::CapturedFd out(1);
+            return query_mdb_sql_tables("meet.mdb", queries, dbs.settings,
+                                        [&](std::size_t table, SqlResult& result) {
+                                            told.push_back(table);
+                                            if (table == 0) {
+                                                taken = std::move(result.rows());
+                                            }
+                                        });
+        }();
+        EXPECT_EQ(told, c.told) << c.name;
+        ASSERT_EQ(results.size(), c.results) << c.name;
+        ASSERT_FALSE(results.back().ok()) << c.name;
+        EXPECT_EQ(results.back().failure().kind, c.failure) << c.name;
+        // The rows taken are the table's, and its result keeps no copy of them.
+        EXPECT_EQ(taken.size(), c.championship_rows) << c.name;
+        EXPECT_TRUE(results[0].ok() && results[0].rows().empty()) << c.name;
+    }
+}
+
 TEST_F(StandInMdbSql, TablesReadTogetherReportTheFirstFailureInTheirOrder) {
     install(
         "sql=$(cat)\n"

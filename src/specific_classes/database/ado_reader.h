@@ -19,8 +19,10 @@ class AdoReader : public ChampionshipReader {
     // the road that follows it says why it was left.
     explicit AdoReader(std::unique_ptr<AdoProvider> provider = nullptr, bool quiet = false);
 
+    using ChampionshipReader::read;
+    // One statement after another: `in_order` is told nothing.
     TablesRead read(const std::string& dbs_path, const std::vector<TableQuery>& queries,
-                    const DateColumn& dates) override;
+                    const DateColumn& dates, const TableReadInOrder& in_order) override;
     std::string_view road() const override { return "ADO"; }
 
     // The ADO connection string for `dbs_path` with this reader's account.

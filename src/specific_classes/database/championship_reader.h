@@ -36,8 +36,15 @@ class ChampionshipReader {
 
     // Never lets a failure out: failures are written to the console and come back as a
     // failed SqlResult.
+    TablesRead read(const std::string& dbs_path, const std::vector<TableQuery>& queries,
+                    const DateColumn& dates) {
+        return read(dbs_path, queries, dates, {});
+    }
+    // The same, telling `in_order` of each table as soon as it and the tables before it are
+    // read (see TableReadInOrder), where the road reads them side by side; a road that reads
+    // them one after another tells it nothing, and the tables come only with the results.
     virtual TablesRead read(const std::string& dbs_path, const std::vector<TableQuery>& queries,
-                            const DateColumn& dates) = 0;
+                            const DateColumn& dates, const TableReadInOrder& in_order) = 0;
 
     // The road's name, as the console and the user's messages give it.
     virtual std::string_view road() const = 0;

@@ -16,8 +16,9 @@ class FallThroughReader : public ChampionshipReader {
                       std::unique_ptr<ChampionshipReader> second)
         : first_(std::move(first)), second_(std::move(second)) {}
 
+    using ChampionshipReader::read;
     TablesRead read(const std::string& dbs_path, const std::vector<TableQuery>& queries,
-                    const DateColumn& dates) override;
+                    const DateColumn& dates, const TableReadInOrder& in_order) override;
     std::string_view road() const override { return first_->road(); }
 
   private:

@@ -13,8 +13,10 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -405,7 +407,8 @@ SqlResult query_mdb_sql(const std::string& dbs_path, const std::string& sql,
 
 std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
                                             const std::vector<TableQuery>& queries,
-                                            const MdbSqlSettings& settings) {
+                                            const MdbSqlSettings& settings,
+                                            const TableReadInOrder& in_order) {
     std::vector<SqlResult> results;
     if (queries.empty()) {
         return results;
@@ -421,6 +424,8 @@ std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
     // A failure makes every later statement pointless: its own failure would never be told.
     std::deque<std::atomic<bool> > cancel(count);
     std::vector<std::optional<SqlResult> > done(count);
+    std::mutex done_mutex;
+    std::condition_variable one_done;
     std::vector<std::unique_ptr<TableRun> > runs;
     for (std::size_t i = 0; i < count; ++i) {
         runs.push_back(std::make_unique<TableRun>(dbs_path, queries[i], settings, home.path(),
@@ -446,8 +451,21 @@ std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
                         cancel[later].store(true);
                     }
                 }
-                done[i] = std::move(result);
+                {
+                    const std::lock_guard lock(done_mutex);
+                    done[i] = std::move(result);
+                }
+                one_done.notify_all();
             });
+        }
+        for (std::size_t i = 0; in_order && i < count; ++i) {
+            std::unique_lock lock(done_mutex);
+            one_done.wait(lock, [&] { return done[i].has_value(); });
+            lock.unlock();
+            if (!done[i]->ok()) {
+                break;
+            }
+            in_order(i, *done[i]);
         }
     }
     for (std::size_t i = 0; i < count; ++i) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,13 +84,21 @@ SqlResult query_mdb_sql(const std::string& dbs_path, const std::string& sql,
                         const MdbSqlSettings& settings, Console& console,
                         const std::atomic<bool>* cancel);
 
+// Told of each table read, in the order of the statements, as soon as it and every table
+// before it have been read, while later ones may still be read: the table's place among the
+// statements and its result, whose rows it may take. Never told of a table that failed, nor
+// of any after it. Called on the reading's own thread; it must not throw.
+using TableReadInOrder = std::function<void(std::size_t table, SqlResult& result)>;
+
 // All the statements at once, each in its own mdb-sql read by its own thread, and each
 // table's rows checked against the count the file records (mdb-count). The results come
 // back in the order of `queries`, up to and including the first failure; the console sees
-// what it would see if they had run one after another and stopped there.
+// what it would see if they had run one after another and stopped there. `in_order`, when
+// set, is told of each table as it comes.
 std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
                                             const std::vector<TableQuery>& queries,
-                                            const MdbSqlSettings& settings = {});
+                                            const MdbSqlSettings& settings = {},
+                                            const TableReadInOrder& in_order = {});
 
 // How `dbs_path` is handed to mdb-sql: unchanged, except that a relative path beginning
 // with "-" gets "./" in front so that it is read as a file and never as an option.

@@ -14,8 +14,9 @@ class MdbToolsReader : public ChampionshipReader {
   public:
     explicit MdbToolsReader(MdbSqlSettings settings = {}) : settings(std::move(settings)) {}
 
+    using ChampionshipReader::read;
     TablesRead read(const std::string& dbs_path, const std::vector<TableQuery>& queries,
-                    const DateColumn& dates) override;
+                    const DateColumn& dates, const TableReadInOrder& in_order) override;
     std::string_view road() const override { return "mdbtools"; }
 
     // One statement alone, without the count of rows.

@@ -362,13 +362,36 @@ Collection CollectionLoader::load() {
     for (const Table& table : kTables) {
         queries.push_back({table.name, table.sql});
     }
+    const auto load_table = [&](std::size_t i, SqlResult& result) {
+        const Table& table = kTables[i];
+        (this->*table.load)(collection, checked(table.name, result, table.columns));
+    };
+    // The tables before the phase are loaded as soon as they and the ones before them are
+    // read, while the results are still coming. The phase waits for its turn: loading it
+    // tells what the date lookup said, which comes after what the statements said.
+    constexpr std::size_t kLoadedEarly = 3;
+    std::size_t loaded = 0;
+    std::exception_ptr early_failure;
+    const auto load_early = [&](std::size_t i, SqlResult& result) {
+        if (i != loaded || i >= kLoadedEarly || early_failure) {
+            return;
+        }
+        try {
+            load_table(i, result);
+            ++loaded;
+        } catch (...) {
+            early_failure = std::current_exception();  // told in its table's turn
+        }
+    };
     // Read together; used in their order, so the first table at fault is the one named.
-    TablesRead read = reader_.read(dbs_path_, queries, {"phase", "startdate"});
+    TablesRead read = reader_.read(dbs_path_, queries, {"phase", "startdate"}, load_early);
     dates_ = std::move(read.dates);
     std::vector<SqlResult>& results = read.results;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        const Table& table = kTables[i];
-        (this->*table.load)(collection, checked(table.name, results[i], table.columns));
+    for (std::size_t i = loaded; i < results.size(); ++i) {
+        if (early_failure) {
+            std::rethrow_exception(early_failure);
+        }
+        load_table(i, results[i]);
     }
     return collection;
 }
