@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "pdf/worker_pool.h"
 #include "platform/translate.h"
 #include "specific_classes/database/championship_reader.h"
 #include "specific_classes/database/read_failure.h"
@@ -290,8 +291,7 @@ void CollectionLoader::load_token_rows(const Collection& collection, const Table
 void CollectionLoader::load_tokens(Collection& collection, const TableRows& table) {
     constexpr std::size_t kRowsPerPart = 4096;
     const std::size_t rows = table.rows.size();
-    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
-    const std::size_t count = std::clamp<std::size_t>(rows / kRowsPerPart, 1, cores);
+    const std::size_t count = std::clamp<std::size_t>(rows / kRowsPerPart, 1, pdf::usable_cores());
     std::vector<TokenPart> parts(count);
     std::vector<std::exception_ptr> failures(count);
     const auto load_part = [&](std::size_t p) {
