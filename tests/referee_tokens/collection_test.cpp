@@ -221,10 +221,9 @@ TEST(CollectionFromAdo, AStartDateTextIsReadAsItStands) {
     EXPECT_EQ(event.month_text(), "april");
 }
 
-// A big result table is taken in stretches; what it gives must be what one pass in row
-// order gives: every card in its row's place, and the rows left out named in their order,
-// from every stretch. The rows switch between two events and an event that is missing,
-// so that each row must find its own event.
+// A big result table gives every card in its row's place and names the rows left out in
+// their order. The rows switch between two events and an event that is missing, so that
+// each row must find its own event even where it follows a row of another.
 TEST(CollectionFromAdo, ABigResultTableGivesItsCardsAndFaultsInRowOrder) {
     ChampionshipDb db;
     db.championship("C", "V").club("LUG", "L").registration(1, "1", "A", "B", "F", "LUG", 2000);

@@ -4,11 +4,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <iterator>
-#include <system_error>
-#include <thread>
 
-#include "pdf/worker_pool.h"
 #include "platform/translate.h"
 #include "specific_classes/database/championship_reader.h"
 #include "specific_classes/database/read_failure.h"
@@ -232,20 +228,17 @@ void CollectionLoader::load_events(Collection& collection, const TableRows& tabl
     }
 }
 
-void CollectionLoader::load_token_rows(const Collection& collection, const TableRows& table,
-                                       std::size_t from, std::size_t to, TokenPart& part) const {
-    part.tokens.reserve(to - from);
+void CollectionLoader::load_tokens(Collection& collection, const TableRows& table) {
+    collection.tokens.reserve(table.rows.size());
     const Event* last_event = nullptr;
     const Row* last_event_row = nullptr;  // the row that found it
-    for (std::size_t i = from; i < to; ++i) {
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
         const Row& row = table.rows[i];
         const auto fault_here = [&](std::string message) -> const RecordFault& {
-            part.faults.push_back(std::make_unique<const RecordFault>(
-                RecordFault{"result", i + 1, std::to_string(i + 1), std::move(message)}));
-            return *part.faults.back();
+            return keep(collection, {"result", i + 1, std::to_string(i + 1), std::move(message)});
         };
         if (const auto shifted = table.shifted.find(i); shifted != table.shifted.end()) {
-            part.unplaced.push_back(&fault_here(shifted->second));
+            collection.unplaced.push_back(&fault_here(shifted->second));
             continue;
         }
         const auto where = [i] { return format_translated("result row {}", i + 1); };
@@ -258,10 +251,11 @@ void CollectionLoader::load_token_rows(const Collection& collection, const Table
         }
         if (last_event == nullptr) {
             const auto bad = bad_events_.find(event_key(row));
-            part.unplaced.push_back(bad != bad_events_.end() ? bad->second
-                                                             : &fault_here(format_translated(
-                                                                   "{}: event {} is not in phase",
-                                                                   where(), event_code(row))));
+            collection.unplaced.push_back(
+                bad != bad_events_.end()
+                    ? bad->second
+                    : &fault_here(format_translated("{}: event {} is not in phase", where(),
+                                                    event_code(row))));
             continue;
         }
         Token token{last_event, nullptr, 0, 0};
@@ -282,52 +276,7 @@ void CollectionLoader::load_token_rows(const Collection& collection, const Table
                 token.fault = &fault_here(fault.what());
             }
         }
-        part.tokens.push_back(token);
-    }
-}
-
-// The rows are independent of one another, so a big result table is taken in stretches on
-// several cores and put together in its order: the same tokens and faults as one pass.
-void CollectionLoader::load_tokens(Collection& collection, const TableRows& table) {
-    constexpr std::size_t kRowsPerPart = 4096;
-    const std::size_t rows = table.rows.size();
-    const std::size_t count = std::clamp<std::size_t>(rows / kRowsPerPart, 1, pdf::usable_cores());
-    std::vector<TokenPart> parts(count);
-    std::vector<std::exception_ptr> failures(count);
-    const auto load_part = [&](std::size_t p) {
-        try {
-            load_token_rows(collection, table, rows * p / count, rows * (p + 1) / count, parts[p]);
-        } catch (...) {
-            failures[p] = std::current_exception();
-        }
-    };
-    {
-        std::vector<std::jthread> workers;
-        std::size_t started = 1;
-        try {
-            for (; started < count; ++started) {
-                workers.emplace_back(load_part, started);
-            }
-        } catch (const std::system_error&) {
-            // No thread to spare: the stretches left are taken here.
-        }
-        load_part(0);
-        for (std::size_t p = started; p < count; ++p) {
-            load_part(p);
-        }
-    }
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-    }
-    collection.tokens.reserve(collection.tokens.size() + rows);
-    for (TokenPart& part : parts) {
-        collection.tokens.insert(collection.tokens.end(), part.tokens.begin(), part.tokens.end());
-        collection.unplaced.insert(collection.unplaced.end(), part.unplaced.begin(),
-                                   part.unplaced.end());
-        std::move(part.faults.begin(), part.faults.end(),
-                  std::back_inserter(collection.row_faults));
+        collection.tokens.push_back(token);
     }
 }
 

@@ -54,14 +54,6 @@ class CollectionLoader {
     // The database's phase rows, with their startdates read by the column's type.
     void load_phases(Collection& collection, const TableRows& table);
     void load_tokens(Collection& collection, const TableRows& table);
-    // What the result rows from one row to before another give, apart from the collection.
-    struct TokenPart {
-        std::vector<Token> tokens;
-        std::vector<const RecordFault*> unplaced;
-        std::vector<std::unique_ptr<const RecordFault>> faults;  // what `tokens` points at
-    };
-    void load_token_rows(const Collection& collection, const TableRows& table, std::size_t from,
-                         std::size_t to, TokenPart& part) const;
 
     // Kept by the collection, for the records and tokens that point at it.
     static const RecordFault& keep(Collection& collection, RecordFault fault);
