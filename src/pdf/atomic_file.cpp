@@ -45,6 +45,8 @@ int flush_to_disk(const std::filesystem::path& path) {
 constexpr std::size_t kWritebackPiece = 512 * 1024;
 #endif
 
+constexpr std::size_t kWriteBuffer = 256 * 1024;
+
 constexpr const char* kTemporaryStart = ".tebrio-";
 constexpr const char* kTemporaryEnd = ".tmp";
 constexpr std::size_t kRandomLength = 12;
@@ -175,6 +177,8 @@ AtomicFile::AtomicFile(const std::string& target) : target_text_(target) {
         on_signal_.emplace(to_text(candidate));
         temporary_ = candidate;
         errno = 0;
+        buffer_.resize(kWriteBuffer);
+        out_.rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
         out_.open(candidate, std::ios::binary | std::ios::trunc);
         if (!out_) {
             const int code = errno;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/process/termination.h"
 #ifndef _WIN32
@@ -47,6 +48,8 @@ class AtomicFile {
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     std::ofstream out_;
+    // Written in big pieces: a page at a time would be a system call each.
+    std::vector<char> buffer_;
 #ifndef _WIN32
     // The same file, for sending what is written to the disk while the rest is made: the
     // flush before the rename then has little left to wait for.

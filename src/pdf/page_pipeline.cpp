@@ -23,6 +23,17 @@ std::size_t PagePipeline::share_at(std::size_t first) const {
     return first < kSinglePages ? 1 : kPagesPerTake;
 }
 
+std::size_t PagePipeline::workers_to_wake() const {
+    const std::size_t share = share_at(taken_);
+    return std::min(idle_workers_, (begun_ - taken_ + share - 1) / share);
+}
+
+void PagePipeline::wake_workers(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        work_ready_.notify_one();
+    }
+}
+
 void PagePipeline::give_up() {
     std::unique_lock lock(mutex_);
     giving_up_ = true;
@@ -73,7 +84,6 @@ void PagePipeline::run(WorkerPool& pool, const Begin& begin, const Make& make, c
         // At the start every worker waits for pages; later, the pages freed by a write.
         const bool starting = begun_ == 0;
         for (std::size_t page = begun_; page < until;) {
-            const std::size_t group_start = page;
             const std::size_t group_end = starting ? std::min(until, page + kBeginGroup) : until;
             for (; page < group_end; ++page) {
                 slots_[page % window_].decoration = begin(page);
@@ -82,13 +92,14 @@ void PagePipeline::run(WorkerPool& pool, const Begin& begin, const Make& make, c
             {
                 const std::lock_guard lock(mutex_);
                 begun_ = group_end;
-                // As many as there are shares to take: one woken for nothing costs as much.
-                const std::size_t share = share_at(group_start);
-                wake = std::min(idle_workers_, (group_end - group_start + share - 1) / share);
+                // Workers that made the window full wait until a good part of it is free
+                // again: waking a thread costs the writer, which is what the others wait
+                // for, more than a page.
+                if (starting || begun_ - taken_ >= window_ / 4) {
+                    wake = workers_to_wake();
+                }
             }
-            for (std::size_t i = 0; i < wake; ++i) {
-                work_ready_.notify_one();
-            }
+            wake_workers(wake);
         }
         batch.clear();
         std::exception_ptr failure;
@@ -96,6 +107,13 @@ void PagePipeline::run(WorkerPool& pool, const Begin& begin, const Make& make, c
             std::unique_lock lock(mutex_);
             const auto next_done = [&] { return slots_[written_ % window_].done; };
             if (!next_done()) {
+                // Whatever is begun is taken before the writer waits for it.
+                const std::size_t wake = workers_to_wake();
+                if (wake > 0) {
+                    lock.unlock();
+                    wake_workers(wake);
+                    lock.lock();
+                }
                 writer_waiting_ = true;
                 page_done_.wait(lock, next_done);
                 writer_waiting_ = false;

@@ -54,6 +54,10 @@ class PagePipeline {
     void work(std::size_t worker, const Make& make, SheetTurns& turns);
     // How many pages a worker takes at once from `first` on, with the lock held.
     std::size_t share_at(std::size_t first) const;
+    // With the lock held: as many idle workers as there are shares of the pages begun and
+    // not taken.
+    std::size_t workers_to_wake() const;
+    void wake_workers(std::size_t count);
     void give_up();
 
     const std::size_t count_;

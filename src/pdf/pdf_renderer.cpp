@@ -71,7 +71,7 @@ std::string creation_date() {
 PdfRenderer::PdfRenderer(Sink sink, double page_width, double page_height,
                          const std::vector<std::shared_ptr<FontFile>>& faces,
                          std::mutex* fonts_mutex)
-    : writer_(std::move(sink), deflater_),
+    : writer_(std::move(sink), packing_),
       page_width_(page_width),
       page_height_(page_height),
       faces_(faces),

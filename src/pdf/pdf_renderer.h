@@ -117,6 +117,9 @@ class PdfRenderer {
     void put_form(int object, const std::string& compressed);
 
     Deflater deflater_;
+    // For the object streams and the cross-reference stream, packed on the thread that writes
+    // while the workers wait for it: the fastest.
+    Deflater packing_{Deflater::kFastest};
     ObjectWriter writer_;
     double page_width_;
     double page_height_;

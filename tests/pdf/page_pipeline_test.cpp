@@ -24,6 +24,8 @@ struct Case {
     std::size_t pages;
     std::size_t window;
     std::optional<std::size_t> failing;  // the page whose making throws
+    // Writing slower than making: the workers fill the window and wait for room.
+    bool slow_writer = false;
 };
 
 class Pipeline : public testing::TestWithParam<Case> {};
@@ -63,7 +65,12 @@ TEST_P(Pipeline, WritesThePagesInOrderUpToTheFirstFailure) {
                     EXPECT_EQ(decoration.version, static_cast<int>(page));
                     return PdfRenderer::PreparedPage{std::to_string(page), {}};
                 },
-                [&](PdfRenderer::PreparedPage& page) { written.push_back(page.content); });
+                [&](PdfRenderer::PreparedPage& page) {
+                    if (c.slow_writer) {
+                        std::this_thread::sleep_for(std::chrono::microseconds(20));
+                    }
+                    written.push_back(page.content);
+                });
         } catch (const std::runtime_error& error) {
             failure = error.what();
         }
@@ -87,17 +94,21 @@ TEST_P(Pipeline, WritesThePagesInOrderUpToTheFirstFailure) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Pipeline,
-                         testing::Values(Case{"one_worker", 1, 300, 64, std::nullopt},
-                                         Case{"many_workers", 8, 3000, 64, std::nullopt},
-                                         Case{"window_smaller_than_the_workers", 8, 500, 4,
-                                              std::nullopt},
-                                         Case{"one_page", 8, 1, 64, std::nullopt},
-                                         Case{"failure_on_the_first_page", 8, 500, 64, 0},
-                                         Case{"failure_in_the_middle", 8, 3000, 64, 1234},
-                                         Case{"failure_on_the_last_page", 8, 600, 64, 599},
-                                         Case{"failure_with_one_worker", 1, 300, 64, 150}),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Pipeline,
+    testing::Values(Case{"one_worker", 1, 300, 64, std::nullopt},
+                    Case{"many_workers", 8, 3000, 64, std::nullopt},
+                    Case{"window_smaller_than_the_workers", 8, 500, 4, std::nullopt},
+                    Case{"one_page", 8, 1, 64, std::nullopt},
+                    Case{"failure_on_the_first_page", 8, 500, 64, 0},
+                    Case{"failure_in_the_middle", 8, 3000, 64, 1234},
+                    Case{"failure_on_the_last_page", 8, 600, 64, 599},
+                    Case{"failure_with_one_worker", 1, 300, 64, 150},
+                    Case{"slow_writer", 8, 2000, 64, std::nullopt, true},
+                    // The last pages are begun while every worker waits for room.
+                    Case{"slow_writer_and_a_short_last_window", 8, 72, 64, std::nullopt, true},
+                    Case{"slow_writer_and_a_failure", 8, 2000, 64, 1500, true}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tebrio::pdf
