@@ -4,6 +4,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/windows/install-packages.sh
+
+# The Windows libraries take longest of all where no cache holds them yet; built beside the
+# Linux part at the lowest priority, they take the time its tests leave over. In a session
+# of their own, so that a failure of the Linux part ends them too.
+libraries_log=$(mktemp)
+setsid bash -c 'for step in build-mdbtools build-deps build-expat build-libdeflate; do
+    nice -n 19 scripts/windows/$step.sh || exit 1
+  done' >"$libraries_log" 2>&1 &
+libraries=$!
+trap 'kill -- -"$libraries" 2>/dev/null || true; rm -f "$libraries_log"' EXIT
 
 jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
 run_suite() {  # <build dir> [cmake options...]; $ctest_options go to ctest
@@ -57,5 +68,11 @@ scripts/fuzz.sh 45
 
 echo "== Windows: the cross build, its installer and zip, and their checks under wine"
 windows_start=$SECONDS
+if ! wait "$libraries"; then
+  cat "$libraries_log" >&2
+  echo "== the Windows libraries could not be built" >&2
+  exit 1
+fi
+echo "== waited $((SECONDS - windows_start)) s for the Windows libraries"
 xvfb-run -a -s '-screen 0 1280x1024x24 -noreset' scripts/windows/test-wine.sh build
 echo "== the Windows part took $((SECONDS - windows_start)) s"
