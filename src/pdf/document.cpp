@@ -389,48 +389,48 @@ constexpr std::size_t kLeastWindow = 64;
 }  // namespace
 
 void Document::learn_characters(PdfRenderer& renderer, const TextSource& texts) const {
+    // In the order the characters first appear: the faces for those that the cell face lacks
+    // are found as the sheets made one by one would find them.
     std::bitset<0x80> ascii;
     std::unordered_set<char32_t> seen;
-    std::vector<char32_t> others;
+    std::vector<char32_t> order;
     texts([&](std::string_view text) {
         for (std::size_t i = 0; i < text.size();) {
-            if (static_cast<unsigned char>(text[i]) < 0x80) {
-                ascii.set(static_cast<unsigned char>(text[i]));
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte < 0x80) {
+                if (!ascii.test(byte)) {
+                    ascii.set(byte);
+                    order.push_back(byte);
+                }
                 ++i;
                 continue;
             }
             const Utf8Character c = utf8_character_at(text, i);
             if (c.well_formed && seen.insert(c.code).second) {
-                others.push_back(c.code);
+                order.push_back(c.code);
             }
             i += c.length;
         }
     });
-    std::sort(others.begin(), others.end());
     CodeBook::Reader codes = renderer.code_reader();
     SheetTurn alone;
     std::string scratch;
-    const auto learn = [&](char32_t c) {
+    for (const char32_t c : order) {
+        // Control characters are never drawn.
+        if (c < 0x20 || c == 0x7F) {
+            continue;
+        }
         FaceId face = kCellFace;
         {
             const std::lock_guard lock(fonts_mutex_);
             // Shaped text takes the codes of its glyphs, which only shaping finds.
             if (needs_shaping(c)) {
-                return;
+                continue;
             }
             face = face_of(c);
         }
         scratch.clear();
         codes.append_codes(face, utf8_encode(std::u32string_view(&c, 1)), scratch, alone);
-    };
-    // Control characters are never drawn.
-    for (char32_t c = 0x20; c < 0x7F; ++c) {
-        if (ascii.test(c)) {
-            learn(c);
-        }
-    }
-    for (const char32_t c : others) {
-        learn(c);
     }
 }
 

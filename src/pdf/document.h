@@ -110,14 +110,14 @@ class Document {
     // Makes page `index` of `count` with texts measured through `context`. Called on worker
     // threads, several pages at once, each index once; what it throws ends the file.
     using SheetMaker = std::function<Page(std::size_t index, const LayoutContext& context)>;
-    // Hands every text that the pages will show to its visitor, in any order and as often as
-    // it likes.
+    // Hands every text that the pages will show to its visitor, in the pages' order; a text
+    // may be left out where it has been given before.
     using TextSource = std::function<void(const std::function<void(std::string_view)>& visit)>;
     // Writes `count` pages (one with the decoration only when there are none) that `make`
     // lays out, laid out and encoded on every core and written in order: the file is the
     // same as if they were made one by one. The characters of `texts_ahead` get their faces
-    // and codes first, in the order of their code points, so that pages seldom wait for one
-    // another to hand them out. Otherwise as write().
+    // and codes first, in the order they first appear there (which should be the pages'), so
+    // that pages seldom wait for one another to hand them out. Otherwise as write().
     void write_sheets(const std::string& path, const PageBegin& page_begin, std::size_t count,
                       const SheetMaker& make, const TextSource& texts_ahead = {}) const;
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "pdf/page_template.h"
 #include "pdf/units.h"
@@ -272,19 +273,59 @@ class CardTextMaker {
                 person.swimmer,   person.club,       event.date_line};
     }
 
-    // Every text that the cards learnt so far can show.
-    void visit_texts(const std::function<void(std::string_view)>& visit) const {
-        for (const auto& [event, lines] : events_) {
-            visit(lines.event_line);
-            visit(lines.date_line);
-        }
-        for (const auto& [person, lines] : persons_) {
-            visit(lines.swimmer);
-            visit(lines.club);
-        }
-        for (int n = 0; n < 10; ++n) {
-            visit(unit_(n));
-            visit(lane_(n));
+    // The texts of the cards of `tokens`, learnt before, in the order the sheets show them
+    // (a pair's slots: both event lines, units and lanes, swimmers, clubs, dates), each the
+    // first time it is shown: the faces for the characters that the cell face lacks are then
+    // found in the order that the sheets made one by one would find them.
+    void visit_in_order(const std::vector<Token>& tokens,
+                        const std::function<void(std::string_view)>& visit) const {
+        std::unordered_set<const void*> shown;
+        const auto once = [&](const void* lines) { return lines && shown.insert(lines).second; };
+        struct Card {
+            const EventLines* event = nullptr;
+            const PersonLines* person = nullptr;
+        };
+        const auto card = [&](std::size_t i) {
+            Card c;
+            if (i < tokens.size() && tokens[i].event != nullptr) {
+                c.event = &events_.at(tokens[i].event);
+                if (tokens[i].person != nullptr) {
+                    c.person = &persons_.at(tokens[i].person);
+                }
+            }
+            return c;
+        };
+        for (std::size_t left = 0; left < tokens.size(); left += 2) {
+            const Card pair[2] = {card(left), card(left + 1)};
+            const bool event_new[2] = {once(pair[0].event), once(pair[1].event)};
+            const bool person_new[2] = {once(pair[0].person), once(pair[1].person)};
+            for (int side = 0; side < 2; ++side) {
+                if (event_new[side]) {
+                    visit(pair[side].event->event_line);
+                }
+            }
+            // The units and lanes differ in their digits alone.
+            if (left == 0) {
+                for (std::size_t i = 0; i < 2 && i < tokens.size(); ++i) {
+                    visit(unit_(tokens[i].unit));
+                    visit(lane_(tokens[i].lane));
+                }
+            }
+            for (int side = 0; side < 2; ++side) {
+                if (person_new[side]) {
+                    visit(pair[side].person->swimmer);
+                }
+            }
+            for (int side = 0; side < 2; ++side) {
+                if (person_new[side]) {
+                    visit(pair[side].person->club);
+                }
+            }
+            for (int side = 0; side < 2; ++side) {
+                if (event_new[side]) {
+                    visit(pair[side].event->date_line);
+                }
+            }
         }
         const CardTexts none = blank();
         for (const std::string* text : {&none.event_line, &none.unit_line, &none.lane_line,
@@ -395,7 +436,7 @@ void write_card_sheets(const Config& config, const ChampionshipHeader& header,
         },
         [&](const std::function<void(std::string_view)>& visit) {
             visit(header.description.text_form());
-            texts_of.visit_texts(visit);
+            texts_of.visit_in_order(tokens, visit);
         });
 }
 
