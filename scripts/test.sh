@@ -7,13 +7,16 @@ scripts/install-deps.sh
 scripts/windows/install-packages.sh
 
 # The Windows libraries take longest of all where no cache holds them yet; built beside the
-# Linux part at the lowest priority, they take the time its tests leave over. In a session
-# of their own, so that a failure of the Linux part ends them too.
+# Linux part at the lowest priority, they take the time its tests leave over. In a process
+# group of their own, so that a failure of the Linux part ends them too, but in our session:
+# the scheduler shares the processor fairly between sessions, whatever their priority.
 libraries_log=$(mktemp)
-setsid bash -c 'for step in build-mdbtools build-deps build-expat build-libdeflate; do
+set -m
+bash -c 'for step in build-mdbtools build-deps build-expat build-libdeflate; do
     nice -n 19 scripts/windows/$step.sh || exit 1
   done' >"$libraries_log" 2>&1 &
 libraries=$!
+set +m
 trap 'kill -- -"$libraries" 2>/dev/null || true; rm -f "$libraries_log"' EXIT
 
 jobs=$(( $(nproc) > 8 ? 8 : $(nproc) ))
