@@ -26,10 +26,6 @@
 #include "platform/translate.h"
 #include "platform/utf8.h"
 
-#ifdef PSTATS
-#include <chrono>
-#include <cstdio>
-#endif
 namespace tebrio::pdf {
 namespace {
 
@@ -256,12 +252,6 @@ std::unique_lock<std::mutex> Document::lock_for(std::string_view text, SheetTurn
     std::unique_lock lock(fonts_mutex_);
     if (!faces_known(text)) {
         lock.unlock();
-#ifdef PSTATS
-        fprintf(stderr, "TAKE %s %.3f\n", "face",
-                std::chrono::duration<double, std::milli>(
-                    std::chrono::steady_clock::now().time_since_epoch())
-                    .count());
-#endif
         turn.take();
         lock.lock();
     }
