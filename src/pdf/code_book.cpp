@@ -88,6 +88,13 @@ void CodeBook::Reader::append_codes(FaceId face, std::string_view text, std::str
     Codes& copy = *faces_[face];
     // Character by character as the face reads the text, a stray byte as U+FFFD.
     for (std::size_t i = 0; i < text.size();) {
+        // Most of a card is ASCII, found in the worker's own copy.
+        if (const auto byte = static_cast<unsigned char>(text[i]);
+            byte < 0x80 && copy.ascii[byte]) {
+            codes += *copy.ascii[byte];
+            ++i;
+            continue;
+        }
         const Utf8Character c = utf8_character_at(text, i);
         if (const std::string* bytes = copy.find(c.code)) {
             codes += *bytes;

@@ -10,25 +10,26 @@
 namespace tebrio::pdf {
 
 void append_literal(std::string& out, std::string_view bytes) {
+    // Most bytes stand as they are: they go over in stretches, each escape between them.
+    const auto plain = [](char c) {
+        return c != '(' && c != ')' && c != '\\' && c != '\r' && c != '\n';
+    };
     out += '(';
-    for (const char c : bytes) {
-        switch (c) {
-            case '(':
-            case ')':
-            case '\\':
-                out += '\\';
-                out += c;
-                break;
-            // A reader turns a raw line end inside a string into a plain line feed.
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            default:
-                out += c;
+    std::size_t from = 0;
+    while (from < bytes.size()) {
+        std::size_t to = from;
+        while (to < bytes.size() && plain(bytes[to])) {
+            ++to;
         }
+        out.append(bytes.data() + from, to - from);
+        if (to == bytes.size()) {
+            break;
+        }
+        const char c = bytes[to];
+        out += '\\';
+        // A reader turns a raw line end inside a string into a plain line feed.
+        out += c == '\r' ? 'r' : c == '\n' ? 'n' : c;
+        from = to + 1;
     }
     out += ')';
 }
@@ -144,11 +145,16 @@ void ContentStream::font(FaceId face, bool two_byte, double size) {
 }
 
 void ContentStream::append_codes(std::string_view codes, bool two_byte) {
-    for (std::size_t at = 0; at + 1 < codes.size(); at += 2) {
-        if (two_byte) {
-            shown_ += codes[at];
-        }
-        shown_ += codes[at + 1];
+    const std::size_t count = codes.size() / 2;
+    const std::size_t at = shown_.size();
+    shown_.resize(at + (two_byte ? 2 * count : count));
+    char* to = shown_.data() + at;
+    if (two_byte) {
+        std::copy_n(codes.data(), 2 * count, to);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        to[i] = codes[2 * i + 1];
     }
 }
 

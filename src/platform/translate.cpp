@@ -53,7 +53,10 @@ void install_catalogue(const std::string& language) {
     translations->SetLanguage(wxString::FromUTF8(language));
     {
         wxLogNull quiet;
-        translations->AddCatalog(kDomain);
+        // The texts in the code are the catalogue's keys, never shown untranslated for a
+        // language of their own: naming no language for them spares wx building its table of
+        // every language it knows, a good part of the program's start.
+        translations->AddCatalog(kDomain, wxLANGUAGE_UNKNOWN);
     }
     wxTranslations::Set(translations.release());
 }
