@@ -252,6 +252,45 @@ class CardTextMaker {
         }
     }
 
+    // Every token of `tokens`, whose texts are then read by their place in it.
+    void learn_all(const std::vector<Token>& tokens) {
+        places_.clear();
+        places_.reserve(tokens.size());
+        persons_.reserve(tokens.size());
+        const Event* last_event = nullptr;
+        const EventLines* last_lines = nullptr;
+        for (const Token& token : tokens) {
+            Place place;
+            if (token.event != nullptr) {
+                // Cards of one event mostly follow one another.
+                if (token.event != last_event) {
+                    last_event = token.event;
+                    last_lines = &event_lines(*token.event);
+                }
+                place.event = last_lines;
+                if (token.person != nullptr) {
+                    place.person = &person_lines(*token.person);
+                }
+            }
+            places_.push_back(place);
+        }
+    }
+
+    // The texts of the token at `index` of those learnt all at once.
+    CardTexts learnt_at(const std::vector<Token>& tokens, std::size_t index) const {
+        const Place& place = places_[index];
+        if (place.event == nullptr) {
+            return blank();
+        }
+        const Token& token = tokens[index];
+        if (place.person == nullptr) {
+            return {place.event->event_line, unit_(token.unit), lane_(token.lane), {}, {},
+                    place.event->date_line};
+        }
+        return {place.event->event_line, unit_(token.unit),  lane_(token.lane),
+                place.person->swimmer,   place.person->club, place.event->date_line};
+    }
+
     CardTexts operator()(const Token& token) {
         learn(token);
         return learnt(token);
@@ -273,7 +312,7 @@ class CardTextMaker {
                 person.swimmer,   person.club,       event.date_line};
     }
 
-    // The texts of the cards of `tokens`, learnt before, in the order the sheets show them
+    // The texts of the cards of `tokens`, learnt all at once, in the order the sheets show them
     // (a pair's slots: both event lines, units and lanes, swimmers, clubs, dates), each the
     // first time it is shown: the faces for the characters that the cell face lacks are then
     // found in the order that the sheets made one by one would find them.
@@ -287,11 +326,9 @@ class CardTextMaker {
         };
         const auto card = [&](std::size_t i) {
             Card c;
-            if (i < tokens.size() && tokens[i].event != nullptr) {
-                c.event = &events_.at(tokens[i].event);
-                if (tokens[i].person != nullptr) {
-                    c.person = &persons_.at(tokens[i].person);
-                }
+            if (i < tokens.size()) {
+                c.event = places_[i].event;
+                c.person = places_[i].person;
             }
             return c;
         };
@@ -385,6 +422,12 @@ class CardTextMaker {
     const TranslatedFormat date_;
     std::unordered_map<const Event*, EventLines> events_;
     std::unordered_map<const Person*, PersonLines> persons_;
+    // By token, for the tokens learnt all at once; the lines stay where the maps put them.
+    struct Place {
+        const EventLines* event = nullptr;
+        const PersonLines* person = nullptr;
+    };
+    std::vector<Place> places_;
 };
 
 }  // namespace
@@ -414,9 +457,7 @@ void write_card_sheets(const Config& config, const ChampionshipHeader& header,
     const pdf::PageTemplate half_sheet = document.page_template(half);
     const CardTexts blank = texts_of.blank();
 
-    for (const Token& token : tokens) {
-        texts_of.learn(token);
-    }
+    texts_of.learn_all(tokens);
 
     // Sheets are made on every core, a few at a time, and written in order.
     const std::size_t sheets = (tokens.size() + 3) / 4;
@@ -429,8 +470,8 @@ void write_card_sheets(const Config& config, const ChampionshipHeader& header,
             for (std::size_t pair = 0; pair < pairs; ++pair) {
                 const std::size_t left = x + 2 * pair;
                 PairBlock::add_texts(
-                    texts_of.learnt(tokens[left]),
-                    left + 1 < tokens.size() ? texts_of.learnt(tokens[left + 1]) : blank, texts);
+                    texts_of.learnt_at(tokens, left),
+                    left + 1 < tokens.size() ? texts_of.learnt_at(tokens, left + 1) : blank, texts);
             }
             return (pairs == 2 ? full_sheet : half_sheet).fill(std::move(texts), context);
         },
