@@ -6,7 +6,6 @@
 #include <functional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "pdf/page_template.h"
 #include "pdf/units.h"
@@ -318,8 +317,14 @@ class CardTextMaker {
     // found in the order that the sheets made one by one would find them.
     void visit_in_order(const std::vector<Token>& tokens,
                         const std::function<void(std::string_view)>& visit) const {
-        std::unordered_set<const void*> shown;
-        const auto once = [&](const void* lines) { return lines && shown.insert(lines).second; };
+        std::vector<bool> event_shown(events_.size()), person_shown(persons_.size());
+        const auto once = [](const auto* lines, std::vector<bool>& shown) {
+            if (lines == nullptr || shown[lines->index]) {
+                return false;
+            }
+            shown[lines->index] = true;
+            return true;
+        };
         struct Card {
             const EventLines* event = nullptr;
             const PersonLines* person = nullptr;
@@ -334,8 +339,10 @@ class CardTextMaker {
         };
         for (std::size_t left = 0; left < tokens.size(); left += 2) {
             const Card pair[2] = {card(left), card(left + 1)};
-            const bool event_new[2] = {once(pair[0].event), once(pair[1].event)};
-            const bool person_new[2] = {once(pair[0].person), once(pair[1].person)};
+            const bool event_new[2] = {once(pair[0].event, event_shown),
+                                       once(pair[1].event, event_shown)};
+            const bool person_new[2] = {once(pair[0].person, person_shown),
+                                        once(pair[1].person, person_shown)};
             for (int side = 0; side < 2; ++side) {
                 if (event_new[side]) {
                     visit(pair[side].event->event_line);
@@ -384,11 +391,14 @@ class CardTextMaker {
     }
 
   private:
+    // `index` counts the lines of their kind in the order they were made.
     struct EventLines {
         std::string event_line, date_line;
+        std::size_t index = 0;
     };
     struct PersonLines {
         std::string swimmer, club;
+        std::size_t index = 0;
     };
 
     const EventLines& event_lines(const Event& event) {
@@ -398,7 +408,8 @@ class CardTextMaker {
             at->second = {fmt::format("{} ({})", event.event_desc(), event.phase_desc()),
                           date_(fmt::arg("venue", venue_), fmt::arg("month", event.month_text()),
                                 fmt::arg("day", day ? std::to_string(*day) : std::string()),
-                                fmt::arg("year", event.year()))};
+                                fmt::arg("year", event.year())),
+                          events_.size() - 1};
         }
         return at->second;
     }
@@ -411,7 +422,8 @@ class CardTextMaker {
                                             person.full_name(), person.year_of_birth.text_form())
                               : person.team_line,
                           fmt::format("{} {}", person.club.club_id.text_form(),
-                                      person.club.short_desc.text_form())};
+                                      person.club.short_desc.text_form()),
+                          persons_.size() - 1};
         }
         return at->second;
     }
