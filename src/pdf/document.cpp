@@ -438,10 +438,11 @@ void Document::write_sheets(const std::string& path, const PageBegin& page_begin
             renderer.render_page(canvas.decoration(), Page{});
             renderer.finish();
         } else {
-            WorkerPool pool(kMostWorkers);
+            // The writing thread makes pages too while it has none to write: one core is its.
+            WorkerPool pool(std::min(kMostWorkers, usable_cores() - 1));
             std::deque<std::unique_ptr<WorkerState>> states;
             const std::size_t workers = std::max<std::size_t>(pool.workers(), 1);
-            for (std::size_t i = 0; i < workers; ++i) {
+            for (std::size_t i = 0; i < pool.workers() + 1; ++i) {
                 states.push_back(std::make_unique<WorkerState>(renderer));
             }
             PagePipeline pipeline(count, std::max(kLeastWindow, workers * kWindowPerWorker));

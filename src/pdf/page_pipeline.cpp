@@ -106,13 +106,25 @@ void PagePipeline::run(WorkerPool& pool, const Begin& begin, const Make& make, c
         {
             std::unique_lock lock(mutex_);
             const auto next_done = [&] { return slots_[written_ % window_].done; };
-            if (!next_done()) {
+            while (!next_done()) {
                 // Whatever is begun is taken before the writer waits for it.
                 const std::size_t wake = workers_to_wake();
                 if (wake > 0) {
                     lock.unlock();
                     wake_workers(wake);
                     lock.lock();
+                }
+                // Rather than sleep while pages wait to be taken, the writer makes them
+                // itself: a sleeping thread costs a wake, and on few cores a worker more
+                // than the cores only takes turns with the others.
+                if (taken_ < begun_) {
+                    const std::size_t first = taken_;
+                    const std::size_t end = std::min(begun_, first + share_at(first));
+                    taken_ = end;
+                    lock.unlock();
+                    make_pages(first, end, pool.workers(), make, turns);
+                    lock.lock();
+                    continue;
                 }
                 writer_waiting_ = true;
                 page_done_.wait(lock, next_done);
@@ -161,37 +173,42 @@ void PagePipeline::work(std::size_t worker, const Make& make, SheetTurns& turns)
             end = std::min(begun_, first + share_at(first));
             taken_ = end;
         }
-        for (std::size_t page = first; page < end; ++page) {
-            Slot& slot = slots_[page % window_];
-            std::optional<PdfRenderer::PreparedPage> made;
-            std::exception_ptr failure;
-            {
-                SheetTurn turn(turns, page);
-                try {
-                    if (giving_up_) {
-                        throw Error(tr("writing the file was given up"));
-                    }
-                    made = make(page, slot.decoration, worker, turn);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            }
-            bool wake = false;
-            {
-                const std::lock_guard lock(mutex_);
-                slot.page = std::move(made);
-                slot.failure = failure;
-                slot.done = true;
-                wake = writer_waiting_ && page == written_;
-            }
-            if (wake) {
-                page_done_.notify_one();
-            }
-        }
+        make_pages(first, end, worker, make, turns);
     }
     const std::lock_guard lock(mutex_);
     --live_workers_;
     workers_gone_.notify_all();
+}
+
+void PagePipeline::make_pages(std::size_t first, std::size_t end, std::size_t worker,
+                              const Make& make, SheetTurns& turns) {
+    for (std::size_t page = first; page < end; ++page) {
+        Slot& slot = slots_[page % window_];
+        std::optional<PdfRenderer::PreparedPage> made;
+        std::exception_ptr failure;
+        {
+            SheetTurn turn(turns, page);
+            try {
+                if (giving_up_) {
+                    throw Error(tr("writing the file was given up"));
+                }
+                made = make(page, slot.decoration, worker, turn);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        bool wake = false;
+        {
+            const std::lock_guard lock(mutex_);
+            slot.page = std::move(made);
+            slot.failure = failure;
+            slot.done = true;
+            wake = writer_waiting_ && page == written_;
+        }
+        if (wake) {
+            page_done_.notify_one();
+        }
+    }
 }
 
 }  // namespace tebrio::pdf

@@ -5,7 +5,8 @@
 // made is never waiting for a later one; the writer takes the finished pages in order.
 //
 // Threads wake one another only when one has nothing to do: a worker when no page is begun,
-// the writer when the next page is not finished. Waking a thread costs more than a page.
+// the writer when the next page is not finished and no page is left to take, for until then
+// it makes pages itself. Waking a thread costs more than a page.
 
 #include <atomic>
 #include <condition_variable>
@@ -27,7 +28,9 @@ class PagePipeline {
   public:
     // On the writing thread, in page order.
     using Begin = std::function<PdfRenderer::PageDecoration(std::size_t page)>;
-    // On a worker (or the writing thread when there is none); `worker` names its own state.
+    // On a worker, or on the writing thread while it has nothing to write; `worker` names the
+    // thread's own state: below the pool's number of workers on a worker, that number itself
+    // on the writing thread.
     using Make = std::function<PdfRenderer::PreparedPage(
         std::size_t page, const PdfRenderer::PageDecoration& decoration, std::size_t worker,
         SheetTurn& turn)>;
@@ -52,6 +55,9 @@ class PagePipeline {
     };
 
     void work(std::size_t worker, const Make& make, SheetTurns& turns);
+    // Makes the pages [first, end), taken by the calling thread, and puts them in their slots.
+    void make_pages(std::size_t first, std::size_t end, std::size_t worker, const Make& make,
+                    SheetTurns& turns);
     // How many pages a worker takes at once from `first` on, with the lock held.
     std::size_t share_at(std::size_t first) const;
     // With the lock held: as many idle workers as there are shares of the pages begun and

@@ -36,6 +36,8 @@ TEST_P(Pipeline, WritesThePagesInOrderUpToTheFirstFailure) {
     std::vector<std::string> written;
     std::atomic<int> made_after_failure = 0;
     std::string failure;
+    const std::thread::id writing_thread = std::this_thread::get_id();
+    std::atomic<int> wrong_states = 0;
     {
         WorkerPool pool(c.workers);
         PagePipeline pipeline(c.pages, c.window);
@@ -46,8 +48,14 @@ TEST_P(Pipeline, WritesThePagesInOrderUpToTheFirstFailure) {
                     begun.push_back(page);
                     return PdfRenderer::PageDecoration{static_cast<int>(page), nullptr};
                 },
-                [&](std::size_t page, const PdfRenderer::PageDecoration& decoration, std::size_t,
-                    SheetTurn& turn) {
+                [&](std::size_t page, const PdfRenderer::PageDecoration& decoration,
+                    std::size_t worker, SheetTurn& turn) {
+                    // The writing thread, which makes pages while it has none to write, has a
+                    // state of its own beside the workers'.
+                    const bool writing = std::this_thread::get_id() == writing_thread;
+                    if (writing ? worker != pool.workers() : worker >= pool.workers()) {
+                        ++wrong_states;
+                    }
                     // Every tenth page hands something out, in page order.
                     if (page % 10 == 0) {
                         turn.take();
@@ -75,6 +83,7 @@ TEST_P(Pipeline, WritesThePagesInOrderUpToTheFirstFailure) {
             failure = error.what();
         }
     }
+    EXPECT_EQ(wrong_states, 0);
     const std::size_t expected = c.failing.value_or(c.pages);
     ASSERT_EQ(written.size(), expected);
     for (std::size_t i = 0; i < expected; ++i) {
