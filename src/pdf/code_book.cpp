@@ -16,6 +16,10 @@ const std::string* CodeBook::Codes::find(char32_t c) const {
 
 void CodeBook::Codes::add(char32_t c, std::string bytes) {
     if (c < ascii.size()) {
+        has_pair[c] = bytes.size() == 2;
+        if (has_pair[c]) {
+            ascii_pairs[c] = {bytes[0], bytes[1]};
+        }
         ascii[c] = std::move(bytes);
     } else {
         others.insert_or_assign(c, std::move(bytes));
@@ -86,14 +90,22 @@ void CodeBook::Reader::append_codes(FaceId face, std::string_view text, std::str
         faces_[face] = std::make_unique<Codes>();
     }
     Codes& copy = *faces_[face];
+    codes.reserve(codes.size() + 2 * text.size());
     // Character by character as the face reads the text, a stray byte as U+FFFD.
     for (std::size_t i = 0; i < text.size();) {
         // Most of a card is ASCII, found in the worker's own copy.
-        if (const auto byte = static_cast<unsigned char>(text[i]);
-            byte < 0x80 && copy.ascii[byte]) {
-            codes += *copy.ascii[byte];
-            ++i;
-            continue;
+        if (const auto byte = static_cast<unsigned char>(text[i]); byte < 0x80) {
+            if (copy.has_pair[byte]) {
+                codes.push_back(copy.ascii_pairs[byte][0]);
+                codes.push_back(copy.ascii_pairs[byte][1]);
+                ++i;
+                continue;
+            }
+            if (copy.ascii[byte]) {
+                codes += *copy.ascii[byte];
+                ++i;
+                continue;
+            }
         }
         const Utf8Character c = utf8_character_at(text, i);
         if (const std::string* bytes = copy.find(c.code)) {

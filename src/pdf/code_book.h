@@ -26,6 +26,9 @@ class CodeBook {
     // What a face's characters take in a text string; empty for one that is left out.
     struct Codes {
         std::array<std::optional<std::string>, 128> ascii;
+        // The same two bytes, for an ASCII character whose code takes two (nearly all).
+        std::array<std::array<char, 2>, 128> ascii_pairs{};
+        std::array<bool, 128> has_pair{};
         std::unordered_map<char32_t, std::string> others;
         const std::string* find(char32_t c) const;
         void add(char32_t c, std::string bytes);

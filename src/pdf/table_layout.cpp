@@ -1,6 +1,7 @@
 #include "pdf/table_layout.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -233,15 +234,19 @@ void place_text(const TextSlot& slot, std::string_view text, const TextMeasure& 
     }
     double size = slot.size;
     std::string_view shown = text;
+    std::optional<double> measured;
     if (slot.room) {
         const FittedText fitted = fit_text(text, measure, *slot.room, size);
         size = fitted.size;
+        measured = fitted.width;
         if (fitted.cut) {
             kept.push_back(std::make_shared<const std::string>(*fitted.cut));
             shown = *kept.back();
         }
     }
-    const double advance = slot.align == Align::Left || shown.empty() ? 0 : measure(shown, size);
+    const double advance = slot.align == Align::Left || shown.empty() ? 0
+                           : measured                                 ? *measured
+                                                                      : measure(shown, size);
     double x = dx + text_x(slot.align, slot.left, slot.right, advance);
     const double y = dy + baseline_y(slot.valign, slot.top, slot.bottom, size);
     std::vector<TextRun> runs;

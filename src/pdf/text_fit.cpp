@@ -36,7 +36,7 @@ bool is_blank(char c) {
 FittedText fit_text(std::string_view text, const TextMeasure& measure, double room, double size) {
     const double width = measure(text, size);
     if (width <= room) {
-        return {size, std::nullopt};
+        return {size, std::nullopt, width};
     }
     if (room > 0) {
         // In whole tenths, so that the sizes tried are exact; the measure need not scale
@@ -45,8 +45,8 @@ FittedText fit_text(std::string_view text, const TextMeasure& measure, double ro
         for (auto tenths = static_cast<long>(std::floor(size * room / width / kSizeStep + 1e-9));
              tenths >= smallest; --tenths) {
             const double fitted = static_cast<double>(tenths) / 10;
-            if (measure(text, fitted) <= room) {
-                return {fitted, std::nullopt};
+            if (const double narrower = measure(text, fitted); narrower <= room) {
+                return {fitted, std::nullopt, narrower};
             }
         }
     }
@@ -73,9 +73,10 @@ FittedText fit_text(std::string_view text, const TextMeasure& measure, double ro
     }
     if (low == 0) {
         const std::string alone(kEllipsis);
-        return {kSmallestFitSize, measure(alone, kSmallestFitSize) <= room ? alone : std::string()};
+        return {kSmallestFitSize, measure(alone, kSmallestFitSize) <= room ? alone : std::string(),
+                std::nullopt};
     }
-    return {kSmallestFitSize, shortened(points[low - 1])};
+    return {kSmallestFitSize, shortened(points[low - 1]), std::nullopt};
 }
 
 }  // namespace tebrio::pdf

@@ -19,6 +19,8 @@ struct FittedText {
     double size = 0;
     // The text as it is drawn when it had to be cut; without it the text is drawn whole.
     std::optional<std::string> cut;
+    // The drawn text's width at `size`, when the fitting measured it.
+    std::optional<double> width;
 };
 
 // The size and text that `text`, set at `size`, takes in `room` points of width. A text
