@@ -90,23 +90,21 @@ void CodeBook::Reader::append_codes(FaceId face, std::string_view text, std::str
         faces_[face] = std::make_unique<Codes>();
     }
     Codes& copy = *faces_[face];
-    codes.reserve(codes.size() + 2 * text.size());
-    // Character by character as the face reads the text, a stray byte as U+FFFD.
+    // Character by character as the face reads the text, a stray byte as U+FFFD. Most of a
+    // card is ASCII whose two-byte codes are in the worker's own copy: those are written
+    // straight into room made for them, the rest appended where they come.
+    std::size_t at = codes.size();
+    codes.resize(at + 2 * text.size());
     for (std::size_t i = 0; i < text.size();) {
-        // Most of a card is ASCII, found in the worker's own copy.
-        if (const auto byte = static_cast<unsigned char>(text[i]); byte < 0x80) {
-            if (copy.has_pair[byte]) {
-                codes.push_back(copy.ascii_pairs[byte][0]);
-                codes.push_back(copy.ascii_pairs[byte][1]);
-                ++i;
-                continue;
-            }
-            if (copy.ascii[byte]) {
-                codes += *copy.ascii[byte];
-                ++i;
-                continue;
-            }
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80 && copy.has_pair[byte]) {
+            codes[at] = copy.ascii_pairs[byte][0];
+            codes[at + 1] = copy.ascii_pairs[byte][1];
+            at += 2;
+            ++i;
+            continue;
         }
+        codes.resize(at);
         const Utf8Character c = utf8_character_at(text, i);
         if (const std::string* bytes = copy.find(c.code)) {
             codes += *bytes;
@@ -116,7 +114,10 @@ void CodeBook::Reader::append_codes(FaceId face, std::string_view text, std::str
             copy.add(c.code, std::move(taken));
         }
         i += c.length;
+        at = codes.size();
+        codes.resize(at + 2 * (text.size() - i));
     }
+    codes.resize(at);
 }
 
 void CodeBook::Reader::append_glyph_code(FaceId face, const ShapedGlyph& glyph, std::string& codes,
