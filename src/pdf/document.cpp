@@ -429,6 +429,7 @@ void Document::write_sheets(const std::string& path, const PageBegin& page_begin
     write_file(path, [&](PdfRenderer& renderer, const auto& is_face) {
         if (texts_ahead && count > 0) {
             learn_characters(renderer, texts_ahead);
+            renderer.cut_faces_ahead();
         }
         if (count == 0) {
             PageCanvas canvas(is_face);

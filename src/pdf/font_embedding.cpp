@@ -1,6 +1,7 @@
 #include "pdf/font_embedding.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,8 +100,14 @@ void append_font_name(std::string& out, FaceId face, bool two_byte) {
     append_integer(out, face);
 }
 
+CutFace cut_face(const FontFile& face, const std::vector<FontFile::Code>& codes,
+                 Deflater& deflater) {
+    const std::string subset = face.subset(codes);
+    return {codes.size(), subset.size(), deflater.compress(subset)};
+}
+
 std::string embed_font(const FontFile& face, FaceId id, int font, ObjectWriter& writer,
-                       Deflater& deflater) {
+                       Deflater& deflater, const CutFace* ahead) {
     const FontFile::Metrics& m = face.metrics();
     const std::string name = "/" + subset_tag(face) + face.postscript_name();
     const double per_unit = 1000.0 / m.units_per_em;
@@ -111,10 +118,15 @@ std::string embed_font(const FontFile& face, FaceId id, int font, ObjectWriter& 
     const int file = writer.reserve();
     const int to_unicode = writer.reserve();
 
-    const std::string subset = face.subset();
+    std::optional<CutFace> own;
+    const CutFace* cut = ahead;
+    if (cut == nullptr || cut->codes != codes) {
+        own = cut_face(face, face.codes(), deflater);
+        cut = &*own;
+    }
     std::string entries = "/Filter/FlateDecode/Length1 ";
-    append_integer(entries, static_cast<std::int64_t>(subset.size()));
-    writer.put_stream(file, entries, deflater.compress(subset));
+    append_integer(entries, static_cast<std::int64_t>(cut->length));
+    writer.put_stream(file, entries, cut->packed);
 
     // One descriptor serves both fonts: they draw the same subset.
     std::string d = "<</Type/FontDescriptor/FontName" + name + "/Flags 4/FontBBox[";

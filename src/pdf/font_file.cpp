@@ -441,6 +441,10 @@ void FontFile::forget_codes() {
 }
 
 std::string FontFile::subset() const {
+    return subset(codes_);
+}
+
+std::string FontFile::subset(const std::vector<Code>& codes) const {
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     if (!input) {
         throw Error(
@@ -448,7 +452,7 @@ std::string FontFile::subset() const {
     }
     hb_set_t* glyphs = hb_subset_input_glyph_set(input);
     hb_set_add(glyphs, 0);
-    for (const Code& code : codes_) {
+    for (const Code& code : codes) {
         hb_set_add(glyphs, code.glyph);
     }
     // Shaping and layout tables serve nothing in a PDF, which places every glyph itself; the
@@ -481,7 +485,7 @@ std::string FontFile::subset() const {
         const Blob table(hb_face_reference_table(reread.face, tags[i]));
         hb_face_builder_add_table(builder.face, tags[i], table.blob);
     }
-    const std::string cmap = one_byte_cmap(codes_);
+    const std::string cmap = one_byte_cmap(codes);
     const Blob cmap_blob(hb_blob_create(cmap.data(), static_cast<unsigned>(cmap.size()),
                                         HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr));
     hb_face_builder_add_table(builder.face, kCmap, cmap_blob.blob);

@@ -101,6 +101,9 @@ class FontFile {
     // one-byte codes to their glyphs (for a symbolic font: (1,0), and (3,0) from 0xF000).
     // Throws pdf::Error.
     std::string subset() const;
+    // The same for the codes given, a copy of codes() taken earlier; the face's own codes may
+    // meanwhile grow on other threads, under the lock that guards them. Throws pdf::Error.
+    std::string subset(const std::vector<Code>& codes) const;
 
   private:
     struct Glyph {

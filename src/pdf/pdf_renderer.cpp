@@ -382,6 +382,37 @@ void PdfRenderer::commit(PreparedPage& page) {
     kids_.push_back(number);
 }
 
+void PdfRenderer::cut_faces_ahead() {
+    std::vector<std::vector<FontFile::Code>> codes;
+    {
+        const std::lock_guard lock(fonts_mutex_);
+        for (const std::shared_ptr<FontFile>& face : faces_) {
+            codes.push_back(face->codes());
+        }
+    }
+    cut_ahead_.clear();
+    for (std::size_t id = 0; id < codes.size(); ++id) {
+        if (codes[id].empty()) {
+            cut_ahead_.emplace_back();
+            continue;
+        }
+        try {
+            cut_ahead_.push_back(std::async(
+                std::launch::async,
+                [face = faces_[id], face_codes = std::move(codes[id])]() -> std::optional<CutFace> {
+                    try {
+                        Deflater deflater;
+                        return cut_face(*face, face_codes, deflater);
+                    } catch (...) {
+                        return std::nullopt;  // said by finish(), which cuts it again
+                    }
+                }));
+        } catch (const std::system_error&) {
+            cut_ahead_.emplace_back();  // no thread to spare: finish() cuts it
+        }
+    }
+}
+
 void PdfRenderer::finish() {
     font_objects_.resize(faces_.size(), 0);
     std::string resources = "<<";
@@ -392,8 +423,12 @@ void PdfRenderer::finish() {
         }
         resources += any_font ? "" : "/Font<<";
         any_font = true;
+        std::optional<CutFace> ahead;
+        if (face < cut_ahead_.size() && cut_ahead_[face].valid()) {
+            ahead = cut_ahead_[face].get();
+        }
         resources += embed_font(*faces_[face], static_cast<FaceId>(face), font_objects_[face],
-                                writer_, deflater_);
+                                writer_, deflater_, ahead ? &*ahead : nullptr);
     }
     resources += any_font ? ">>" : "";
     if (!xobjects_.empty()) {

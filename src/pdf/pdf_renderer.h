@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include "pdf/code_book.h"
 #include "pdf/deflater.h"
 #include "pdf/drawing.h"
+#include "pdf/font_embedding.h"
 #include "pdf/font_file.h"
 #include "pdf/object_writer.h"
 #include "pdf/page_canvas.h"
@@ -48,6 +50,11 @@ class PdfRenderer {
     void render_page(const Decoration& decoration, const Page& page);
     // Writes the fonts, the shared objects and the cross-reference stream. Throws pdf::Error.
     void finish();
+    // Starts cutting the subsets of the faces as they are now, on a thread of their own, for
+    // finish() to take when a face has handed out no code since (it cuts its own otherwise).
+    // Once every character of the texts has its code, this is the work of finishing done
+    // while the pages are made.
+    void cut_faces_ahead();
 
     // Pages made on several threads go in three steps, which render_page takes one after
     // the other: the decoration, in page order; the page, on any thread; the page written,
@@ -117,6 +124,8 @@ class PdfRenderer {
     void put_form(int object, const std::string& compressed);
 
     Deflater deflater_;
+    // By FaceId, what cut_faces_ahead() started; a failure there is left to finish().
+    std::vector<std::future<std::optional<CutFace>>> cut_ahead_;
     // For the object streams and the cross-reference stream, packed on the thread that writes
     // while the workers wait for it: the fastest.
     Deflater packing_{Deflater::kFastest};

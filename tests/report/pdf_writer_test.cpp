@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,44 @@ TEST(PdfWriter, EveryFaceUsedIsEmbedded) {
     const std::string text = text_of(out);
     EXPECT_NE(text.find("Déjà Ωμέγα"), std::string::npos) << text;
     EXPECT_EQ(testing::graphics_of(out).size(), 2u);
+}
+
+// The faces may be cut down ahead, while pages are still made: the file is the same as one
+// cut at its end, whether the later pages handed out no new code (the early cut is used) or
+// new ones (it is not: those glyphs would be missing).
+TEST(PdfWriter, FacesCutAheadMakeTheSameFile) {
+    const auto write = [](const std::string& out, bool ahead, const std::string& later) {
+        std::vector<std::shared_ptr<pdf::FontFile>> faces{
+            std::make_shared<pdf::FontFile>(open_sans())};
+        pdf::AtomicFile file(out);
+        pdf::PdfRenderer renderer(
+            [&file](const unsigned char* data, std::size_t size) { return file.write(data, size); },
+            300, 300, faces);
+        const auto page_of = [](const std::string& text) {
+            auto drawing = std::make_shared<pdf::TableDrawing>();
+            drawing->texts = {{10, 200, 12, 0, text, nullptr, nullptr, 0}};
+            return pdf::Page{{{drawing, 0, 0, false}}};
+        };
+        renderer.render_page({}, page_of("cut ahead"));
+        if (ahead) {
+            renderer.cut_faces_ahead();
+        }
+        renderer.render_page({}, page_of(later));
+        renderer.finish();
+        file.commit();
+    };
+    const auto bytes_of = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const std::string later : {"ahead cut", "new glyphs: xyzQ"}) {
+        SCOPED_TRACE(later);
+        TempFolder folder;
+        write(folder.file("end.pdf"), false, later);
+        write(folder.file("ahead.pdf"), true, later);
+        EXPECT_EQ(bytes_of(folder.file("ahead.pdf")), bytes_of(folder.file("end.pdf")));
+        EXPECT_NE(text_of(folder.file("ahead.pdf")).find(later), std::string::npos);
+    }
 }
 
 // A shaped text draws HarfBuzz's glyphs, and each glyph reads (by the font's ToUnicode map)
