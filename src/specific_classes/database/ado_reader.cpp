@@ -46,7 +46,7 @@ std::string AdoReader::connection_string(const std::string& dbs_path) const {
 }
 
 TablesRead AdoReader::read(const std::string& dbs_path, const std::vector<TableQuery>& queries,
-                           const DateColumn&, const TableReadInOrder&) {
+                           const DateColumn&, const ReadListener&) {
     // A kept console is never written: a quiet reader's lines are dropped with it.
     Console console(console_mode_);
     TablesRead read;

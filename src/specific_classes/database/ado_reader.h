@@ -20,9 +20,9 @@ class AdoReader : public ChampionshipReader {
     explicit AdoReader(std::unique_ptr<AdoProvider> provider = nullptr, bool quiet = false);
 
     using ChampionshipReader::read;
-    // One statement after another: `in_order` is told nothing.
+    // One statement after another: the listener is told nothing.
     TablesRead read(const std::string& dbs_path, const std::vector<TableQuery>& queries,
-                    const DateColumn& dates, const TableReadInOrder& in_order) override;
+                    const DateColumn& dates, const ReadListener& listener) override;
     std::string_view road() const override { return "ADO"; }
 
     // The ADO connection string for `dbs_path` with this reader's account.

@@ -4,6 +4,7 @@
 // of its own for them. Each road (ADO, mdbtools) is one implementation; which one a run
 // takes is decided once, at start-up (see make_championship_reader).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,18 @@ struct TablesRead {
     std::unique_ptr<PendingDates> dates;
 };
 
+// What a road that reads the tables side by side tells while it reads; a road that reads
+// them one after another tells nothing, and the tables come only with the results.
+struct ReadListener {
+    // Each table, as soon as it and the tables before it are read (see TableReadInOrder).
+    TableReadInOrder table_read;
+    // The lookup of the column's full-year dates, as soon as it is started and before any
+    // table is told of: the same one the reading gives back.
+    std::function<void(PendingDates& dates)> dates_started;
+    // One table's rows as they are read (see RowsHandedOver); its result then holds none.
+    RowsHandedOver rows;
+};
+
 class ChampionshipReader {
   public:
     virtual ~ChampionshipReader() = default;
@@ -40,11 +53,10 @@ class ChampionshipReader {
                     const DateColumn& dates) {
         return read(dbs_path, queries, dates, {});
     }
-    // The same, telling `in_order` of each table as soon as it and the tables before it are
-    // read (see TableReadInOrder), where the road reads them side by side; a road that reads
-    // them one after another tells it nothing, and the tables come only with the results.
+    // The same, telling `listener` what it reads as it goes, where the road reads the tables
+    // side by side.
     virtual TablesRead read(const std::string& dbs_path, const std::vector<TableQuery>& queries,
-                            const DateColumn& dates, const TableReadInOrder& in_order) = 0;
+                            const DateColumn& dates, const ReadListener& listener) = 0;
 
     // The road's name, as the console and the user's messages give it.
     virtual std::string_view road() const = 0;

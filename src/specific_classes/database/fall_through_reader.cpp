@@ -9,9 +9,9 @@ namespace tebrio {
 
 TablesRead FallThroughReader::read(const std::string& dbs_path,
                                    const std::vector<TableQuery>& queries, const DateColumn& dates,
-                                   const TableReadInOrder& in_order) {
-    // Only the second road tells of its tables as they come: what the first gave before it
-    // failed is read again by the second.
+                                   const ReadListener& listener) {
+    // Only the second road tells of its tables (and hands over rows) as they come: what the
+    // first gave before it failed is read again by the second.
     TablesRead first = first_->read(dbs_path, queries, dates);
     if (first.results.empty() || first.results.back().ok()) {
         return first;
@@ -22,7 +22,7 @@ TablesRead FallThroughReader::read(const std::string& dbs_path,
     Console().to_standard_output(
         fmt::format("{} could not give the rows ({}): reading through {}\n", first_->road(), reason,
                     second_->road()));
-    TablesRead second = second_->read(dbs_path, queries, dates, in_order);
+    TablesRead second = second_->read(dbs_path, queries, dates, listener);
     if (!second.results.empty() && !second.results.back().ok()) {
         second.results.back().failure().other_road =
             format_translated("{} could not be used: {}", first_->road(), reason);

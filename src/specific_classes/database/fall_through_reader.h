@@ -18,7 +18,7 @@ class FallThroughReader : public ChampionshipReader {
 
     using ChampionshipReader::read;
     TablesRead read(const std::string& dbs_path, const std::vector<TableQuery>& queries,
-                    const DateColumn& dates, const TableReadInOrder& in_order) override;
+                    const DateColumn& dates, const ReadListener& listener) override;
     std::string_view road() const override { return first_->road(); }
 
   private:

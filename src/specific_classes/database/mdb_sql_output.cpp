@@ -129,7 +129,7 @@ void MdbSqlTableReader::take_line(std::string_view line) {
         table_.columns = cells_of(line, ignored).size();
         return;
     }
-    if (table_.rows.size() >= limits_.max_rows) {
+    if (table_.rows_read >= limits_.max_rows) {
         throw MdbSqlOutputTooLarge("more than " + std::to_string(limits_.max_rows) + " rows",
                                    OutputLimit::rows);
     }
@@ -148,8 +148,13 @@ void MdbSqlTableReader::take_line(std::string_view line) {
                                        " bytes with the other tables",
                                    OutputLimit::all_bytes);
     }
-    table_.rows.push_back(std::move(row));
-    in_shape_ = in_shape_ && table_.rows.back().size() == table_.columns;
+    in_shape_ = in_shape_ && row.size() == table_.columns;
+    ++table_.rows_read;
+    if (handover_) {
+        handover_(std::move(row));
+    } else {
+        table_.rows.push_back(std::move(row));
+    }
 }
 
 void MdbSqlTableReader::feed(std::string_view piece) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -17,9 +18,10 @@
 namespace tebrio {
 
 struct MdbSqlTable {
-    bool has_header = false;  // mdb-sql printed a table at all
-    std::size_t columns = 0;  // the header's number of cells
-    Rows rows;                // every value a text
+    bool has_header = false;    // mdb-sql printed a table at all
+    std::size_t columns = 0;    // the header's number of cells
+    Rows rows;                  // every value a text; none when they were handed over
+    std::size_t rows_read = 0;  // kept or handed over
     // The count of its closing line ("N Rows retrieved", "1 Row retrieved", "No Rows
     // retrieved"), the last one when there are several; nothing when there is none.
     std::optional<std::size_t> retrieved;
@@ -59,6 +61,9 @@ class RowBytesBudget {
     std::atomic<std::size_t> used_{0};
 };
 
+// Takes each row as soon as its line is read, in their order, in place of the table.
+using RowHandover = std::function<void(Row&& row)>;
+
 struct MdbSqlReaderLimits {
     std::size_t max_rows = 1000000;
     std::size_t max_line = 16 * 1024 * 1024;
@@ -75,6 +80,10 @@ class MdbSqlTableReader {
                                std::size_t max_line = 16 * 1024 * 1024)
         : MdbSqlTableReader(MdbSqlReaderLimits{max_rows, max_line}) {}
     explicit MdbSqlTableReader(const MdbSqlReaderLimits& limits) : limits_(limits) {}
+    // The rows go to `handover` as they are read and the table keeps none; the limits count
+    // them as if it did, so a table is refused at the same row either way.
+    MdbSqlTableReader(const MdbSqlReaderLimits& limits, RowHandover handover)
+        : limits_(limits), handover_(std::move(handover)) {}
 
     // Throws MdbSqlOutputTooLarge past the limits.
     void feed(std::string_view piece);
@@ -89,6 +98,7 @@ class MdbSqlTableReader {
     void take_line(std::string_view line);
 
     const MdbSqlReaderLimits limits_;
+    const RowHandover handover_;
     std::size_t bytes_ = 0;  // what the rows kept take, about
     MdbSqlTable table_;
     std::string partial_;  // the start of a line whose end has not come yet

@@ -138,13 +138,14 @@ class TableRun {
     // `shared`, when given, holds what the rows of all the tables read together may take.
     TableRun(const std::string& dbs_path, const TableQuery& query, const MdbSqlSettings& settings,
              const std::string& home, const std::atomic<bool>* cancel,
-             RowBytesBudget* shared = nullptr)
+             RowBytesBudget* shared = nullptr, RowHandover handover = {})
         : dbs_path_(dbs_path),
           query_(query),
           settings_(settings),
           home_(home),
           cancel_(cancel),
-          shared_(shared) {}
+          shared_(shared),
+          handover_(std::move(handover)) {}
 
     // With `check_count`, the rows are compared with mdb-count's count for the table, which
     // is taken while the rows are read.
@@ -190,7 +191,8 @@ class TableRun {
     SqlResult read_rows() {
         MdbSqlTableReader reader(MdbSqlReaderLimits{.max_rows = settings_.max_rows,
                                                     .max_bytes = settings_.max_table_bytes,
-                                                    .shared = shared_});
+                                                    .shared = shared_},
+                                 handover_);
         DamageWatch watch;
         const RunDeadline deadline(settings_.time_limit);
         ProcessOptions options = this->options();
@@ -241,17 +243,16 @@ class TableRun {
         // Fewer rows than counted: rows were lost. More: a value holding a line break made
         // lines that look like rows; a row out of shape shows where, and the rows' own check
         // names it. More rows all in shape could be made up by a value, and are refused.
-        const bool lost = !table.retrieved || table.rows.size() < *table.retrieved;
-        const bool made_up =
-            !lost && table.rows.size() > *table.retrieved && reader.rows_in_shape();
+        const bool lost = !table.retrieved || table.rows_read < *table.retrieved;
+        const bool made_up = !lost && table.rows_read > *table.retrieved && reader.rows_in_shape();
         if (lost || made_up) {
             if (!table.retrieved) {
                 return damaged(format_both("mdb-sql printed {} rows of the table {} and no count",
-                                           table.rows.size(), query_.table),
+                                           table.rows_read, query_.table),
                                std::move(detail));
             }
             return damaged(format_both("mdb-sql printed {} rows of the table {} and counted {}",
-                                       table.rows.size(), query_.table, *table.retrieved),
+                                       table.rows_read, query_.table, *table.retrieved),
                            std::move(detail));
         }
         retrieved_ = *table.retrieved;
@@ -343,6 +344,7 @@ class TableRun {
     const std::string& home_;
     const std::atomic<bool>* cancel_;
     RowBytesBudget* const shared_;
+    const RowHandover handover_;
     std::string said_;
     std::size_t retrieved_ = 0;  // mdb-sql's own count of the rows
 };
@@ -409,6 +411,14 @@ std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
                                             const std::vector<TableQuery>& queries,
                                             const MdbSqlSettings& settings,
                                             const TableReadInOrder& in_order) {
+    return query_mdb_sql_tables(dbs_path, queries, settings, in_order, RowsHandedOver{});
+}
+
+std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
+                                            const std::vector<TableQuery>& queries,
+                                            const MdbSqlSettings& settings,
+                                            const TableReadInOrder& in_order,
+                                            const RowsHandedOver& handed_over) {
     std::vector<SqlResult> results;
     if (queries.empty()) {
         return results;
@@ -428,8 +438,9 @@ std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
     std::condition_variable one_done;
     std::vector<std::unique_ptr<TableRun> > runs;
     for (std::size_t i = 0; i < count; ++i) {
-        runs.push_back(std::make_unique<TableRun>(dbs_path, queries[i], settings, home.path(),
-                                                  &cancel[i], &all_rows));
+        runs.push_back(std::make_unique<TableRun>(
+            dbs_path, queries[i], settings, home.path(), &cancel[i], &all_rows,
+            handed_over.table == i ? handed_over.rows : RowHandover{}));
     }
     {
         std::vector<std::jthread> threads;

@@ -12,11 +12,13 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "specific_classes/database/console.h"
 #include "specific_classes/database/console_failure.h"
+#include "specific_classes/database/mdb_sql_output.h"
 #include "specific_classes/database/sql_result.h"
 
 #include "platform/process/child_process.h"
@@ -90,6 +92,14 @@ SqlResult query_mdb_sql(const std::string& dbs_path, const std::string& sql,
 // of any after it. Called on the reading's own thread; it must not throw.
 using TableReadInOrder = std::function<void(std::size_t table, SqlResult& result)>;
 
+// The rows of one table, handed over one by one as they are read (on that table's reading
+// thread, in their order), so that its result comes back with none: whoever takes them need
+// not wait for the whole table, nor keep it.
+struct RowsHandedOver {
+    std::optional<std::size_t> table;  // its place among the statements; none: every table is kept
+    RowHandover rows;
+};
+
 // All the statements at once, each in its own mdb-sql read by its own thread, and each
 // table's rows checked against the count the file records (mdb-count). The results come
 // back in the order of `queries`, up to and including the first failure; the console sees
@@ -99,6 +109,12 @@ std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
                                             const std::vector<TableQuery>& queries,
                                             const MdbSqlSettings& settings = {},
                                             const TableReadInOrder& in_order = {});
+// The same, with the rows of `handed_over.table` handed over as they are read.
+std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
+                                            const std::vector<TableQuery>& queries,
+                                            const MdbSqlSettings& settings,
+                                            const TableReadInOrder& in_order,
+                                            const RowsHandedOver& handed_over);
 
 // How `dbs_path` is handed to mdb-sql: unchanged, except that a relative path beginning
 // with "-" gets "./" in front so that it is read as a file and never as an option.

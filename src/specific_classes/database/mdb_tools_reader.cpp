@@ -23,10 +23,14 @@ std::optional<SqlResult> look_up_full_year_dates(const std::string& path, const 
 }  // namespace
 
 TablesRead MdbToolsReader::read(const std::string& dbs_path, const std::vector<TableQuery>& queries,
-                                const DateColumn& dates, const TableReadInOrder& in_order) {
+                                const DateColumn& dates, const ReadListener& listener) {
     // Started first, so that the lookup runs while the statements do.
     std::unique_ptr<PendingDates> pending = full_year_dates_later(dbs_path, dates);
-    return {query_mdb_sql_tables(dbs_path, queries, settings, in_order), std::move(pending)};
+    if (listener.dates_started) {
+        listener.dates_started(*pending);
+    }
+    return {query_mdb_sql_tables(dbs_path, queries, settings, listener.table_read, listener.rows),
+            std::move(pending)};
 }
 
 SqlResult MdbToolsReader::exec_sql(const std::string& dbs_path, const std::string& sql) const {

@@ -16,7 +16,7 @@ class MdbToolsReader : public ChampionshipReader {
 
     using ChampionshipReader::read;
     TablesRead read(const std::string& dbs_path, const std::vector<TableQuery>& queries,
-                    const DateColumn& dates, const TableReadInOrder& in_order) override;
+                    const DateColumn& dates, const ReadListener& listener) override;
     std::string_view road() const override { return "mdbtools"; }
 
     // One statement alone, without the count of rows.

@@ -13,6 +13,12 @@ PendingDates::PendingDates(Lookup lookup)
           }
       }) {}
 
+void PendingDates::wait() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
 PendingDates::~PendingDates() {
     if (thread_.joinable()) {
         cancel_.store(true);
@@ -21,10 +27,17 @@ PendingDates::~PendingDates() {
 }
 
 std::optional<SqlResult> PendingDates::take() {
-    if (thread_.joinable()) {
-        thread_.join();
-    }
+    say();
+    return take_unsaid();
+}
+
+void PendingDates::say() {
+    wait();
     console_.write_kept();
+}
+
+std::optional<SqlResult> PendingDates::take_unsaid() {
+    wait();
     if (failure_) {
         std::rethrow_exception(std::exchange(failure_, nullptr));
     }

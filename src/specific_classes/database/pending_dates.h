@@ -32,8 +32,14 @@ class PendingDates {
     // Waits for the lookup, writes what it said on the console and gives its outcome, or
     // throws what it threw. Once.
     std::optional<SqlResult> take();
+    // The same in two steps, for whoever needs the dates before it is the lookup's turn to
+    // speak: the outcome without a word, then (once) what the lookup said.
+    std::optional<SqlResult> take_unsaid();
+    void say();
 
   private:
+    void wait();
+
     Console console_{Console::Mode::keep};
     std::atomic<bool> cancel_{false};
     std::optional<SqlResult> outcome_;

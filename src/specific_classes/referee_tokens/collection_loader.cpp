@@ -12,6 +12,7 @@
 #include "specific_classes/generation_error.h"
 #include "specific_classes/lenex/lenex_tables.h"
 #include "specific_classes/lenex/source_kind.h"
+#include "specific_classes/referee_tokens/rows_in_waiting.h"
 
 namespace tebrio {
 namespace {
@@ -71,14 +72,26 @@ std::int64_t whole_number(const Value& value, const Where& where, const char* co
                                             value.text_form()));
 }
 
+// What is wrong with row `i` of `table` when it has not `columns` values.
+std::string shifted_row(const char* table, std::size_t i, const Row& row, std::size_t columns) {
+    return format_translated(
+        "{} row {}: {} values where {} are read; a value holding \"|\" or a line "
+        "break shifts the values of its row (the row begins \"{}\")",
+        table, i + 1, row.size(), columns, row.empty() ? "" : row[0].text_form());
+}
+
 }  // namespace
 
-CollectionLoader::TableRows CollectionLoader::checked(const char* table, SqlResult& result,
-                                                      std::size_t columns) {
+Rows& CollectionLoader::read_rows(const char* table, SqlResult& result) {
     if (!result.ok()) {
         throw GenerationError(read_failure_message(dbs_path_, table, result.failure()));
     }
-    return checked(table, std::move(result.rows()), columns);
+    return result.rows();
+}
+
+CollectionLoader::TableRows CollectionLoader::checked(const char* table, SqlResult& result,
+                                                      std::size_t columns) {
+    return checked(table, std::move(read_rows(table, result)), columns);
 }
 
 CollectionLoader::TableRows CollectionLoader::checked(const char* table, Rows rows,
@@ -87,12 +100,7 @@ CollectionLoader::TableRows CollectionLoader::checked(const char* table, Rows ro
     const Rows& all = checked_rows.rows;
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all[i].size() != columns) {
-            checked_rows.shifted.emplace(
-                i, format_translated(
-                       "{} row {}: {} values where {} are read; a value holding \"|\" or a line "
-                       "break shifts the values of its row (the row begins \"{}\")",
-                       table, i + 1, all[i].size(), columns,
-                       all[i].empty() ? "" : all[i][0].text_form()));
+            checked_rows.shifted.emplace(i, shifted_row(table, i, all[i], columns));
         }
     }
     return checked_rows;
@@ -176,7 +184,13 @@ void CollectionLoader::load_persons(Collection& collection, const TableRows& tab
 // two year digits); a text startdate is read as it stands, whatever it looks like, since only
 // the column's type tells a date from a text that resembles one.
 std::optional<Rows> CollectionLoader::full_year_dates(std::size_t phase_rows) {
-    std::optional<SqlResult> dates = dates_ ? dates_->take() : std::nullopt;
+    std::optional<SqlResult> dates;
+    if (dates_ != nullptr && reading_) {
+        dates_unsaid_ = true;
+        dates = dates_->take_unsaid();
+    } else if (dates_ != nullptr) {
+        dates = dates_->take();
+    }
     if (!dates) {
         return std::nullopt;
     }
@@ -228,56 +242,56 @@ void CollectionLoader::load_events(Collection& collection, const TableRows& tabl
     }
 }
 
-void CollectionLoader::load_tokens(Collection& collection, const TableRows& table) {
-    collection.tokens.reserve(table.rows.size());
-    const Event* last_event = nullptr;
-    const Row* last_event_row = nullptr;  // the row that found it
-    for (std::size_t i = 0; i < table.rows.size(); ++i) {
-        const Row& row = table.rows[i];
-        const auto fault_here = [&](std::string message) -> const RecordFault& {
-            return keep(collection, {"result", i + 1, std::to_string(i + 1), std::move(message)});
-        };
-        if (const auto shifted = table.shifted.find(i); shifted != table.shifted.end()) {
-            collection.unplaced.push_back(&fault_here(shifted->second));
-            continue;
-        }
-        const auto where = [i] { return format_translated("result row {}", i + 1); };
-        // The rows of one heat follow one another, so most rows name the event of the row
-        // before: found again without putting its key together.
-        if (last_event == nullptr || !same_event(row, *last_event_row)) {
-            const auto found = collection.events.find(event_key(row));
-            last_event = found == collection.events.end() ? nullptr : found->second.get();
-            last_event_row = &row;
-        }
-        if (last_event == nullptr) {
-            const auto bad = bad_events_.find(event_key(row));
-            collection.unplaced.push_back(
-                bad != bad_events_.end()
-                    ? bad->second
-                    : &fault_here(format_translated("{}: event {} is not in phase", where(),
-                                                    event_code(row))));
-            continue;
-        }
-        Token token{last_event, nullptr, 0, 0};
-        if (const auto person = collection.persons.find(row[4]);
-            person != collection.persons.end()) {
-            token.person = person->second.get();
-        } else if (const auto bad = bad_persons_.find(row[4]); bad != bad_persons_.end()) {
-            token.fault = bad->second;
-        } else {
-            token.fault = &fault_here(format_translated("{}: registration {} is not in register",
-                                                        where(), row[4].text_form()));
-        }
-        try {
-            token.unit = whole_number(row[5], where, "unitcode");
-            token.lane = whole_number(row[6], where, "lane");
-        } catch (const GenerationError& fault) {
-            if (token.fault == nullptr) {
-                token.fault = &fault_here(fault.what());
-            }
-        }
-        collection.tokens.push_back(token);
+void CollectionLoader::load_tokens(Collection& collection, const Rows& rows, std::size_t columns) {
+    collection.tokens.reserve(collection.tokens.size() + rows.size());
+    for (const Row& row : rows) {
+        load_token(collection, row, columns);
     }
+}
+
+void CollectionLoader::load_token(Collection& collection, const Row& row, std::size_t columns) {
+    const std::size_t i = token_rows_++;
+    const auto fault_here = [&](std::string message) -> const RecordFault& {
+        return keep(collection, {"result", i + 1, std::to_string(i + 1), std::move(message)});
+    };
+    if (row.size() != columns) {
+        collection.unplaced.push_back(&fault_here(shifted_row("result", i, row, columns)));
+        return;
+    }
+    const auto where = [i] { return format_translated("result row {}", i + 1); };
+    // The rows of one heat follow one another, so most rows name the event of the row
+    // before: found again without putting its key together.
+    if (last_event_ == nullptr || !same_event(row, last_event_row_)) {
+        const auto found = collection.events.find(event_key(row));
+        last_event_ = found == collection.events.end() ? nullptr : found->second.get();
+        last_event_row_ = row;
+    }
+    if (last_event_ == nullptr) {
+        const auto bad = bad_events_.find(event_key(row));
+        collection.unplaced.push_back(
+            bad != bad_events_.end() ? bad->second
+                                     : &fault_here(format_translated("{}: event {} is not in phase",
+                                                                     where(), event_code(row))));
+        return;
+    }
+    Token token{last_event_, nullptr, 0, 0};
+    if (const auto person = collection.persons.find(row[4]); person != collection.persons.end()) {
+        token.person = person->second.get();
+    } else if (const auto bad = bad_persons_.find(row[4]); bad != bad_persons_.end()) {
+        token.fault = bad->second;
+    } else {
+        token.fault = &fault_here(format_translated("{}: registration {} is not in register",
+                                                    where(), row[4].text_form()));
+    }
+    try {
+        token.unit = whole_number(row[5], where, "unitcode");
+        token.lane = whole_number(row[6], where, "lane");
+    } catch (const GenerationError& fault) {
+        if (token.fault == nullptr) {
+            token.fault = &fault_here(fault.what());
+        }
+    }
+    collection.tokens.push_back(token);
 }
 
 Collection CollectionLoader::load() {
@@ -288,7 +302,7 @@ Collection CollectionLoader::load() {
         load_clubs(collection, checked("clubdesc", tables.clubdesc, 2));
         load_persons(collection, checked("register", tables.register_rows, 8));
         load_events(collection, checked("phase", tables.phase, 8), std::nullopt);
-        load_tokens(collection, checked("result", tables.result, 8));
+        load_tokens(collection, tables.result, 8);
         collection.unseeded_entries = tables.unseeded;
         collection.pool_first_lane = tables.lane_min;
         collection.pool_last_lane = tables.lane_max;
@@ -305,36 +319,60 @@ Collection CollectionLoader::load() {
         {"clubdesc", statements::kClubdesc, 2, &CollectionLoader::load_clubs},
         {"register", statements::kRegister, 7, &CollectionLoader::load_persons},
         {"phase", statements::kPhase, 7, &CollectionLoader::load_phases},
-        {"result", statements::kResult, 7, &CollectionLoader::load_tokens},
     };
+    constexpr std::size_t kResult = std::size(kTables);
+    constexpr std::size_t kResultColumns = 7;
     std::vector<TableQuery> queries;
     for (const Table& table : kTables) {
         queries.push_back({table.name, table.sql});
     }
+    queries.push_back({"result", statements::kResult});
+    // What the rows give is the same whether they were made into tokens as they came or come
+    // with the result: those are the ones the road did not hand over.
     const auto load_table = [&](std::size_t i, SqlResult& result) {
+        if (i == kResult) {
+            load_tokens(collection, read_rows("result", result), kResultColumns);
+            return;
+        }
         const Table& table = kTables[i];
         (this->*table.load)(collection, checked(table.name, result, table.columns));
     };
-    // The tables before the phase are loaded as soon as they and the ones before them are
-    // read, while the results are still coming. The phase waits for its turn: loading it
-    // tells what the date lookup said, which comes after what the statements said.
-    constexpr std::size_t kLoadedEarly = 3;
+    // The tables before the results are loaded as soon as they and the ones before them are
+    // read, and then the result rows become tokens as they come: the results take longest to
+    // read by far, and what is left once their last row is in is only their own checks. A
+    // failure is still told in its table's turn, so the first table at fault is the one
+    // named; the rows of a result that fails are never used.
     std::size_t loaded = 0;
     std::exception_ptr early_failure;
+    RowsInWaiting result_rows;
     const auto load_early = [&](std::size_t i, SqlResult& result) {
-        if (i != loaded || i >= kLoadedEarly || early_failure) {
+        if (i != loaded || i >= kResult || early_failure) {
             return;
         }
         try {
             load_table(i, result);
             ++loaded;
+            if (loaded == kResult) {
+                result_rows.start([&](Row&& row) { load_token(collection, row, kResultColumns); });
+            }
         } catch (...) {
             early_failure = std::current_exception();  // told in its table's turn
+            result_rows.give_up();
         }
     };
-    // Read together; used in their order, so the first table at fault is the one named.
-    TablesRead read = reader_.read(dbs_path_, queries, {"phase", "startdate"}, load_early);
-    dates_ = std::move(read.dates);
+    ReadListener listener{
+        .table_read = load_early,
+        .dates_started = [this](PendingDates& dates) { dates_ = &dates; },
+        .rows = {kResult, [&](Row&& row) { result_rows.hand_over(std::move(row)); }}};
+    reading_ = true;
+    TablesRead read = reader_.read(dbs_path_, queries, {"phase", "startdate"}, listener);
+    reading_ = false;
+    owned_dates_ = std::move(read.dates);
+    dates_ = owned_dates_.get();
+    // The statements have said their words: now it is the phase's turn, if it was loaded.
+    if (dates_unsaid_) {
+        dates_->say();
+    }
     std::vector<SqlResult>& results = read.results;
     for (std::size_t i = loaded; i < results.size(); ++i) {
         if (early_failure) {

@@ -42,6 +42,8 @@ class CollectionLoader {
         Rows rows;
         std::unordered_map<std::size_t, std::string> shifted;
     };
+    // The rows of a statement that did not fail.
+    Rows& read_rows(const char* table, SqlResult& result);
     TableRows checked(const char* table, SqlResult& result, std::size_t columns);
     TableRows checked(const char* table, Rows rows, std::size_t columns);
     void load_championship(Collection& collection, const TableRows& table);
@@ -53,7 +55,10 @@ class CollectionLoader {
                      const std::optional<Rows>& dates);
     // The database's phase rows, with their startdates read by the column's type.
     void load_phases(Collection& collection, const TableRows& table);
-    void load_tokens(Collection& collection, const TableRows& table);
+    // The result rows, numbered on from those already made into tokens.
+    void load_tokens(Collection& collection, const Rows& rows, std::size_t columns);
+    // One result row, the next one: a token, or a fault where its card cannot be placed.
+    void load_token(Collection& collection, const Row& row, std::size_t columns);
 
     // Kept by the collection, for the records and tokens that point at it.
     static const RecordFault& keep(Collection& collection, RecordFault fault);
@@ -64,8 +69,18 @@ class CollectionLoader {
     ChampionshipReader& reader_;
     const std::string dbs_path_;
     LeftOut* const left_out_;
-    // The phase's full-year dates, looked up while the statements run.
-    std::unique_ptr<PendingDates> dates_;
+    // The phase's full-year dates, looked up while the statements run; known as soon as the
+    // lookup starts, owned once the reading is over.
+    PendingDates* dates_ = nullptr;
+    std::unique_ptr<PendingDates> owned_dates_;
+    // While the tables are read, the dates are taken without a word and what the lookup said
+    // is told in the phase's turn, once the statements' own words are out.
+    bool reading_ = false;
+    bool dates_unsaid_ = false;
+    // The result rows made into tokens so far, and the event of the last one.
+    std::size_t token_rows_ = 0;
+    const Event* last_event_ = nullptr;
+    Row last_event_row_;  // the row that found it
     // Rows that cannot be used, by their key, so that what refers to one is told what is
     // wrong with it rather than that it is missing.
     std::unordered_map<Value, const RecordFault*, ValueHash> bad_clubs_;
