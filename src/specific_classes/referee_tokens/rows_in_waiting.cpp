@@ -19,18 +19,29 @@ void RowsInWaiting::hand_over(Row&& row) {
 }
 
 void RowsInWaiting::start(Take take) {
-    const std::lock_guard lock(mutex_);
+    // The rows kept so far are taken outside the lock, a batch at a time, so that the
+    // reading goes on meanwhile; only once none are left are the rows taken as they come.
+    std::unique_lock lock(mutex_);
     if (state_ != State::waiting) {
         return;
     }
+    for (;;) {
+        std::vector<Row> batch = std::exchange(kept_, {});
+        if (batch.empty()) {
+            break;
+        }
+        lock.unlock();
+        for (Row& row : batch) {
+            take(std::move(row));
+            row = Row();  // freed as it goes: the table is never held twice
+        }
+        lock.lock();
+        if (state_ != State::waiting) {
+            return;  // given up meanwhile
+        }
+    }
     take_ = std::move(take);
     state_ = State::taking;
-    // Freed as they are taken: the table is never held twice.
-    std::vector<Row> kept = std::exchange(kept_, {});
-    for (Row& row : kept) {
-        take_(std::move(row));
-        row = Row();
-    }
 }
 
 void RowsInWaiting::give_up() {

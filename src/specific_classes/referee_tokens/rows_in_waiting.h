@@ -14,10 +14,12 @@ class RowsInWaiting {
   public:
     using Take = std::function<void(Row&& row)>;
 
-    // From any thread. Given to `take` once started (under the lock, so takers never overlap),
-    // kept before, dropped once given up. What `take` throws reaches the one who handed over.
+    // From any thread. Kept until the taker has taken every row kept before, then given to
+    // `take` (never while it takes another); dropped once given up. What `take` throws then
+    // reaches the one who handed over.
     void hand_over(Row&& row);
-    // Gives `take` the rows kept so far, then every later one. Once.
+    // Gives `take` the rows kept so far, then every later one. Once, from one thread; the
+    // rows handed over meanwhile are kept and taken in their turn.
     void start(Take take);
     // Drops the rows kept and every later one: nobody will take them.
     void give_up();
