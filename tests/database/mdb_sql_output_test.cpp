@@ -85,6 +85,32 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"inner_white_space_kept", "|h|\n|  María  José  |\n", true, {{"María  José"}}}),
     [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
 
+// Handed over as they are read, the rows are the same and in the same order, and the table
+// keeps none of them; the limits count them as if it did.
+TEST_P(ParseOutput, HandsOverTheSameRowsWhenAskedTo) {
+    Rows handed;
+    MdbSqlTableReader reader(MdbSqlReaderLimits{},
+                             [&handed](Row&& row) { handed.push_back(std::move(row)); });
+    reader.feed(GetParam().output);
+    const MdbSqlTable table = reader.finish();
+    EXPECT_EQ(table.has_header, GetParam().has_header);
+    EXPECT_EQ(texts_of(handed), GetParam().rows);
+    EXPECT_TRUE(table.rows.empty());
+    EXPECT_EQ(table.rows_read, GetParam().rows.size());
+}
+
+TEST(MdbSqlTableReader, RowsHandedOverCountAgainstTheLimitOfRows) {
+    std::size_t handed = 0;
+    MdbSqlTableReader reader(MdbSqlReaderLimits{.max_rows = 1}, [&handed](Row&&) { ++handed; });
+    try {
+        reader.feed(kTwoRows);
+        ADD_FAILURE() << "a second row went past the limit";
+    } catch (const MdbSqlOutputTooLarge& error) {
+        EXPECT_EQ(error.limit, OutputLimit::rows);
+    }
+    EXPECT_EQ(handed, 1u);
+}
+
 TEST(TrimWhiteSpace, LeavesLettersThatShareBytesWithSpaces) {
     // U+0100 and U+2020 end in bytes 0x80 and 0xA0, the second byte of U+0085 and U+00A0;
     // they are letters and signs, not white space.
