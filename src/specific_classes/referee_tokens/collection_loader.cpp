@@ -275,8 +275,11 @@ void CollectionLoader::load_token(Collection& collection, const Row& row, std::s
         return;
     }
     Token token{last_event_, nullptr, 0, 0};
-    if (const auto person = collection.persons.find(row[4]); person != collection.persons.end()) {
-        token.person = person->second.get();
+    if (!person_index_) {
+        person_index_.emplace(collection.persons);
+    }
+    if (const Person* const person = person_index_->find(row[4]); person != nullptr) {
+        token.person = person;
     } else if (const auto bad = bad_persons_.find(row[4]); bad != bad_persons_.end()) {
         token.fault = bad->second;
     } else {

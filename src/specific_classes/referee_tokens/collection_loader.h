@@ -11,6 +11,7 @@
 
 #include "specific_classes/database/pending_dates.h"
 #include "specific_classes/database/sql_result.h"
+#include "specific_classes/referee_tokens/person_index.h"
 #include "specific_classes/referee_tokens/referee_tokens.h"
 
 namespace tebrio {
@@ -81,6 +82,8 @@ class CollectionLoader {
     std::size_t token_rows_ = 0;
     const Event* last_event_ = nullptr;
     Row last_event_row_;  // the row that found it
+    // Made at the first result row, once every person is loaded.
+    std::optional<PersonIndex> person_index_;
     // Rows that cannot be used, by their key, so that what refers to one is told what is
     // wrong with it rather than that it is missing.
     std::unordered_map<Value, const RecordFault*, ValueHash> bad_clubs_;
