@@ -20,8 +20,8 @@ for results in "${sizes[@]}"; do
 done
 db=$work/c20000.mdb
 
-echo "== wall time, 20,000 results (hyperfine)"
-hyperfine --warmup 1 --runs 5 --export-json "$work/times.json" \
+echo "== wall time, 20,000 results (hyperfine, 20 runs each; the mean against the floor's mean)"
+hyperfine --warmup 3 --runs 20 --export-json "$work/times.json" \
   -n floor "bench/five_statements.sh $db" \
   -n by-lane "$bin/tebrio-batch $db $work/lane.pdf --to 999 --sort 0" \
   -n by-event "$bin/tebrio-batch $db $work/event.pdf --to 999 --sort 1" \
