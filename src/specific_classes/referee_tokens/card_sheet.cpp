@@ -148,6 +148,11 @@ pdf::TablePtr end_time_table(double scale) {
                       scale);
 }
 
+// A card's texts as views, of texts that outlive them.
+struct CardTextViews {
+    std::string_view event_line, unit_line, lane_line, swimmer_line, club_line, date_line;
+};
+
 // The six tables of a pair block: the fixed texts of one generation, and slots where each
 // pair's own lines go.
 class PairBlock {
@@ -176,6 +181,17 @@ class PairBlock {
     const std::vector<pdf::TablePtr>& tables() const { return tables_; }
 
     // The pair's texts in the order of the tables' slots.
+    // The same, from views of texts kept elsewhere.
+    static void add_texts(const CardTextViews& left, const CardTextViews& right,
+                          std::vector<std::string>& texts) {
+        for (const std::string_view text :
+             {left.event_line, right.event_line, left.unit_line, left.lane_line, right.unit_line,
+              right.lane_line, left.swimmer_line, right.swimmer_line, left.club_line,
+              right.club_line, left.date_line, right.date_line}) {
+            texts.emplace_back(text);
+        }
+    }
+
     static void add_texts(const CardTexts& left, const CardTexts& right,
                           std::vector<std::string>& texts) {
         for (const std::string* text :
@@ -267,6 +283,8 @@ class CardTextMaker {
                     last_lines = &event_lines(*token.event);
                 }
                 place.event = last_lines;
+                place.unit = &number_line(units_, unit_, token.unit);
+                place.lane = &number_line(lanes_, lane_, token.lane);
                 if (token.person != nullptr) {
                     place.person = &person_lines(*token.person);
                 }
@@ -275,18 +293,19 @@ class CardTextMaker {
         }
     }
 
-    // The texts of the token at `index` of those learnt all at once.
-    CardTexts learnt_at(const std::vector<Token>& tokens, std::size_t index) const {
-        const Place& place = places_[index];
-        if (place.event == nullptr) {
-            return blank();
+    // The texts of the token at `index` of those learnt all at once, as views of the lines
+    // kept here; `blank`'s for a token without an event and for a place past the last token.
+    CardTextViews learnt_at(std::size_t index, const CardTexts& blank) const {
+        if (index >= places_.size() || places_[index].event == nullptr) {
+            return {blank.event_line,   blank.unit_line, blank.lane_line,
+                    blank.swimmer_line, blank.club_line, blank.date_line};
         }
-        const Token& token = tokens[index];
+        const Place& place = places_[index];
         if (place.person == nullptr) {
-            return {place.event->event_line, unit_(token.unit), lane_(token.lane), {}, {},
+            return {place.event->event_line, *place.unit, *place.lane, {}, {},
                     place.event->date_line};
         }
-        return {place.event->event_line, unit_(token.unit),  lane_(token.lane),
+        return {place.event->event_line, *place.unit,        *place.lane,
                 place.person->swimmer,   place.person->club, place.event->date_line};
     }
 
@@ -414,6 +433,15 @@ class CardTextMaker {
         return at->second;
     }
 
+    static const std::string& number_line(std::unordered_map<std::int64_t, std::string>& made,
+                                          const TranslatedFormat& format, std::int64_t number) {
+        auto [at, inserted] = made.try_emplace(number);
+        if (inserted) {
+            at->second = format(number);
+        }
+        return at->second;
+    }
+
     const PersonLines& person_lines(const Person& person) {
         auto [at, inserted] = persons_.try_emplace(&person);
         if (inserted) {
@@ -438,8 +466,12 @@ class CardTextMaker {
     struct Place {
         const EventLines* event = nullptr;
         const PersonLines* person = nullptr;
+        const std::string* unit = nullptr;
+        const std::string* lane = nullptr;
     };
     std::vector<Place> places_;
+    // The unit and lane lines, each number's made once: a championship has few of them.
+    std::unordered_map<std::int64_t, std::string> units_, lanes_;
 };
 
 }  // namespace
@@ -481,9 +513,8 @@ void write_card_sheets(const Config& config, const ChampionshipHeader& header,
             const std::size_t pairs = x + 2 < tokens.size() ? 2 : 1;
             for (std::size_t pair = 0; pair < pairs; ++pair) {
                 const std::size_t left = x + 2 * pair;
-                PairBlock::add_texts(
-                    texts_of.learnt_at(tokens, left),
-                    left + 1 < tokens.size() ? texts_of.learnt_at(tokens, left + 1) : blank, texts);
+                PairBlock::add_texts(texts_of.learnt_at(left, blank),
+                                     texts_of.learnt_at(left + 1, blank), texts);
             }
             return (pairs == 2 ? full_sheet : half_sheet).fill(std::move(texts), context);
         },
