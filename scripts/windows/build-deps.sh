@@ -12,41 +12,17 @@ host=i686-w64-mingw32
 
 log() { echo "build-deps: $*" >&2; }
 
-# Each source package at the newest version apt offers that can be fetched (a mirror may
-# list a security update before it serves it). Downloads are kept, so a warm run fetches
-# nothing.
+# Each source package at the newest version apt offers that can be fetched.
 sources=(libpng1.6 fmtlib pugixml fribidi harfbuzz wxwidgets3.2)
 declare -A version
-obtain() {  # <package>
-  local package=$1 candidate store tmp
-  for candidate in $(apt-cache showsrc --only-source "$package" |
-    awk '/^Version:/ {print $2}' | sort -Vr | uniq); do
-    store=$cache/sources/$package/$candidate
-    if [ ! -e "$store/.complete" ]; then
-      tmp=$(mktemp -d "$cache/sources/.fetch-XXXXXX")
-      if ! (cd "$tmp" && apt-get source -q --download-only --only-source \
-        "$package=$candidate" >/dev/null 2>&1); then
-        rm -rf "$tmp"
-        log "$package $candidate cannot be fetched; trying an older version"
-        continue
-      fi
-      rm -rf "$store"
-      mkdir -p "$(dirname "$store")"
-      touch "$tmp/.complete"
-      mv "$tmp" "$store"
-    fi
-    version[$package]=$candidate
-    return 0
-  done
-  log "no source package $package to fetch (is there a deb-src entry? scripts/windows/install-packages.sh adds one)"
-  exit 1
-}
+source "$here/fetch-source.sh"
 mkdir -p "$cache/sources"
 # One build at a time per cache: a second run waits and then finds the libraries built.
 exec 9>"$cache/.lock"
 flock 9
 for package in "${sources[@]}"; do
-  obtain "$package"
+  fetch_newest_source "$package"
+  version[$package]=$fetched_version
 done
 # GoogleTest for the cross-built tests comes from Debian's googletest, which ships its source.
 gtest_version=$(dpkg-query -W -f='${Version}' googletest)

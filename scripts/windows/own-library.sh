@@ -16,31 +16,9 @@ mkdir -p "$cache/sources"
 exec 9>"$cache/.lock-$package"
 flock 9
 
-# The newest version apt offers that can be fetched; downloads are kept.
-version=
-for candidate in $(apt-cache showsrc --only-source "$package" |
-  awk '/^Version:/ {print $2}' | sort -Vr | uniq); do
-  store=$cache/sources/$package/$candidate
-  if [ ! -e "$store/.complete" ]; then
-    tmp=$(mktemp -d "$cache/sources/.fetch-XXXXXX")
-    if ! (cd "$tmp" && apt-get source -q --download-only --only-source \
-      "$package=$candidate" >/dev/null 2>&1); then
-      rm -rf "$tmp"
-      log "$package $candidate cannot be fetched; trying an older version"
-      continue
-    fi
-    rm -rf "$store"
-    mkdir -p "$(dirname "$store")"
-    touch "$tmp/.complete"
-    mv "$tmp" "$store"
-  fi
-  version=$candidate
-  break
-done
-if [ -z "$version" ]; then
-  log "no source package $package to fetch (is there a deb-src entry? scripts/windows/install-packages.sh adds one)"
-  exit 1
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/fetch-source.sh"
+fetch_newest_source "$package"
+version=$fetched_version
 
 key=$(
   {

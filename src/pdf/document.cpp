@@ -1,12 +1,9 @@
 #include "pdf/document.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bitset>
 #include <cmath>
-#include <condition_variable>
 #include <deque>
-#include <exception>
 #include <functional>
 #include <limits>
 #include <new>

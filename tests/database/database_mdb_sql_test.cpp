@@ -266,6 +266,22 @@ class StandInMdbSql : public testing::Test {
         path.emplace("PATH", (folder / "bin").string() + ":" + (old != nullptr ? old : ""));
     }
 
+    // An mdb-count beside the mdb-sql that install() put on the path.
+    void install_count(const std::string& script) {
+        const fs::path command = folder / "bin" / "mdb-count";
+        test::write_file(command, "#!/bin/sh\n" + script);
+        ::chmod(command.c_str(), 0755);
+    }
+
+    // The five tables of a championship, with the statements that read them.
+    static std::vector<TableQuery> championship_queries() {
+        return {{"championship", statements::kChampionship},
+                {"clubdesc", statements::kClubdesc},
+                {"register", statements::kRegister},
+                {"phase", statements::kPhase},
+                {"result", statements::kResult}};
+    }
+
     test::TempFolder folder;
     std::optional<test::ScopedEnv> path;
     MdbToolsReader dbs;
@@ -473,15 +489,9 @@ TEST_F(StandInMdbSql, TablesAreToldInTheirOrderUpToTheFirstFailure) {
     for (const auto& c : cases) {
         install(std::string("sql=$(cat)\ncase \"$sql\" in\n") + c.script +
                 "*) printf '|h|\\nNo Rows retrieved\\n' ;;\nesac\n");
-        test::write_file(folder / "bin" / "mdb-count",
-                         "#!/bin/sh\ncase \"$2\" in\nchampionship) echo " +
-                             std::to_string(c.championship_rows) + " ;;\n*) echo 0 ;;\nesac\n");
-        ::chmod((folder / "bin" / "mdb-count").c_str(), 0755);
-        const std::vector<TableQuery> queries = {{"championship", statements::kChampionship},
-                                                 {"clubdesc", statements::kClubdesc},
-                                                 {"register", statements::kRegister},
-                                                 {"phase", statements::kPhase},
-                                                 {"result", statements::kResult}};
+        install_count("case \"$2\" in\nchampionship) echo " + std::to_string(c.championship_rows) +
+                      " ;;\n*) echo 0 ;;\nesac\n");
+        const std::vector<TableQuery> queries = championship_queries();
         std::vector<std::size_t> told;
         Rows taken;
         const std::vector<SqlResult> results = [&] {
@@ -514,13 +524,8 @@ TEST_F(StandInMdbSql, TablesReadTogetherReportTheFirstFailureInTheirOrder) {
         "*) echo \"${sql#*from }\" >&2; printf '|h|\\nNo Rows retrieved\\n' ;;\n"
         "esac\n");
     // No count from the file for any table: the counts are not what this is about.
-    test::write_file(folder / "bin" / "mdb-count", "#!/bin/sh\necho 0\n");
-    ::chmod((folder / "bin" / "mdb-count").c_str(), 0755);
-    const std::vector<TableQuery> queries = {{"championship", statements::kChampionship},
-                                             {"clubdesc", statements::kClubdesc},
-                                             {"register", statements::kRegister},
-                                             {"phase", statements::kPhase},
-                                             {"result", statements::kResult}};
+    install_count("echo 0\n");
+    const std::vector<TableQuery> queries = championship_queries();
     test::CapturedFd err(2);
     test::CapturedFd out(1);
     const std::vector<SqlResult> results = query_mdb_sql_tables("meet.mdb", queries, dbs.settings);

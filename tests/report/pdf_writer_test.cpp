@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "database/scoped_test_state.h"
 #include "pdf/atomic_file.h"
 #include "pdf/document.h"
 #include "pdf/error.h"
@@ -163,6 +164,8 @@ TEST(PdfWriter, FacesCutAheadMakeTheSameFile) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
+    // The same second for both files, which would otherwise differ in their creation date.
+    const test::ScopedEnv fixed_date("SOURCE_DATE_EPOCH", "1500000000");
     for (const std::string later : {"ahead cut", "new glyphs: xyzQ"}) {
         SCOPED_TRACE(later);
         TempFolder folder;

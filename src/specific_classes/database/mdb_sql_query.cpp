@@ -410,13 +410,6 @@ SqlResult query_mdb_sql(const std::string& dbs_path, const std::string& sql,
 std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
                                             const std::vector<TableQuery>& queries,
                                             const MdbSqlSettings& settings,
-                                            const TableReadInOrder& in_order) {
-    return query_mdb_sql_tables(dbs_path, queries, settings, in_order, RowsHandedOver{});
-}
-
-std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
-                                            const std::vector<TableQuery>& queries,
-                                            const MdbSqlSettings& settings,
                                             const TableReadInOrder& in_order,
                                             const RowsHandedOver& handed_over) {
     std::vector<SqlResult> results;

@@ -104,17 +104,13 @@ struct RowsHandedOver {
 // table's rows checked against the count the file records (mdb-count). The results come
 // back in the order of `queries`, up to and including the first failure; the console sees
 // what it would see if they had run one after another and stopped there. `in_order`, when
-// set, is told of each table as it comes.
+// set, is told of each table as it comes; the rows of `handed_over.table`, when it names
+// one, are handed over as they are read.
 std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
                                             const std::vector<TableQuery>& queries,
                                             const MdbSqlSettings& settings = {},
-                                            const TableReadInOrder& in_order = {});
-// The same, with the rows of `handed_over.table` handed over as they are read.
-std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
-                                            const std::vector<TableQuery>& queries,
-                                            const MdbSqlSettings& settings,
-                                            const TableReadInOrder& in_order,
-                                            const RowsHandedOver& handed_over);
+                                            const TableReadInOrder& in_order = {},
+                                            const RowsHandedOver& handed_over = {});
 
 // How `dbs_path` is handed to mdb-sql: unchanged, except that a relative path beginning
 // with "-" gets "./" in front so that it is read as a file and never as an option.

@@ -181,7 +181,6 @@ class PairBlock {
     const std::vector<pdf::TablePtr>& tables() const { return tables_; }
 
     // The pair's texts in the order of the tables' slots.
-    // The same, from views of texts kept elsewhere.
     static void add_texts(const CardTextViews& left, const CardTextViews& right,
                           std::vector<std::string>& texts) {
         for (const std::string_view text :
@@ -189,16 +188,6 @@ class PairBlock {
               right.lane_line, left.swimmer_line, right.swimmer_line, left.club_line,
               right.club_line, left.date_line, right.date_line}) {
             texts.emplace_back(text);
-        }
-    }
-
-    static void add_texts(const CardTexts& left, const CardTexts& right,
-                          std::vector<std::string>& texts) {
-        for (const std::string* text :
-             {&left.event_line, &right.event_line, &left.unit_line, &left.lane_line,
-              &right.unit_line, &right.lane_line, &left.swimmer_line, &right.swimmer_line,
-              &left.club_line, &right.club_line, &left.date_line, &right.date_line}) {
-            texts.push_back(*text);
         }
     }
 
@@ -344,20 +333,10 @@ class CardTextMaker {
             shown[lines->index] = true;
             return true;
         };
-        struct Card {
-            const EventLines* event = nullptr;
-            const PersonLines* person = nullptr;
-        };
-        const auto card = [&](std::size_t i) {
-            Card c;
-            if (i < tokens.size()) {
-                c.event = places_[i].event;
-                c.person = places_[i].person;
-            }
-            return c;
-        };
+        const Place past_the_end;
         for (std::size_t left = 0; left < tokens.size(); left += 2) {
-            const Card pair[2] = {card(left), card(left + 1)};
+            const Place pair[2] = {places_[left],
+                                   left + 1 < tokens.size() ? places_[left + 1] : past_the_end};
             const bool event_new[2] = {once(pair[0].event, event_shown),
                                        once(pair[1].event, event_shown)};
             const bool person_new[2] = {once(pair[0].person, person_shown),
