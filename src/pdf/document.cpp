@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -444,14 +445,20 @@ void Document::write_sheets(const std::string& path, const PageBegin& page_begin
                 states.push_back(std::make_unique<WorkerState>(renderer));
             }
             PagePipeline pipeline(count, std::max(kLeastWindow, workers * kWindowPerWorker));
+            // Every sheet is begun alike, so its decoration is drawn once: drawn for each, it
+            // would cost the writing thread, which all the others wait for, a canvas a sheet.
+            std::optional<PdfRenderer::PageDecoration> sheet_decoration;
             pipeline.run(
                 pool,
                 [&](std::size_t) {
-                    PageCanvas canvas(is_face);
-                    if (page_begin) {
-                        page_begin(canvas);
+                    if (!sheet_decoration) {
+                        PageCanvas canvas(is_face);
+                        if (page_begin) {
+                            page_begin(canvas);
+                        }
+                        sheet_decoration = renderer.take_decoration(canvas.decoration());
                     }
-                    return renderer.take_decoration(canvas.decoration());
+                    return *sheet_decoration;
                 },
                 [&](std::size_t index, const PdfRenderer::PageDecoration& decoration,
                     std::size_t worker, SheetTurn& turn) {

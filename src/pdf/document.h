@@ -117,7 +117,9 @@ class Document {
     // lays out, laid out and encoded on every core and written in order: the file is the
     // same as if they were made one by one. The characters of `texts_ahead` get their faces
     // and codes first, in the order they first appear there (which should be the pages'), so
-    // that pages seldom wait for one another to hand them out. Otherwise as write().
+    // that pages seldom wait for one another to hand them out. Sheets are alike but for what
+    // `make` lays out: `page_begin` is called once, and what it draws begins every sheet.
+    // Otherwise as write().
     void write_sheets(const std::string& path, const PageBegin& page_begin, std::size_t count,
                       const SheetMaker& make, const TextSource& texts_ahead = {}) const;
 

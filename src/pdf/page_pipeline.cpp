@@ -56,7 +56,7 @@ void PagePipeline::run(WorkerPool& pool, const Begin& begin, const Make& make, c
         }
         return;
     }
-    slots_.assign(window_, Slot{});
+    slots_ = std::make_unique<Slot[]>(window_);
     struct GiveUp {
         PagePipeline& pipeline;
         ~GiveUp() { pipeline.give_up(); }
@@ -75,13 +75,25 @@ void PagePipeline::run(WorkerPool& pool, const Begin& begin, const Make& make, c
         }
     }
 
+    // Pages taken out of their slots and not yet written: they are written once their slots
+    // hold pages begun anew, so that the workers have pages to make meanwhile.
     std::vector<PdfRenderer::PreparedPage> batch;
+    std::exception_ptr failure;
+    const auto write_batch = [&] {
+        for (PdfRenderer::PreparedPage& page : batch) {
+            write(page);
+        }
+        batch.clear();
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    };
     std::size_t written = 0;
     while (written < count_) {
         // Slots of pages up to a window past the last one written are free: their former
         // pages have been taken out, and no worker looks at a page not yet begun.
         const std::size_t until = std::min(count_, written + window_);
-        // At the start every worker waits for pages; later, the pages freed by a write.
+        // At the start every worker waits for pages; later, the slots of the pages taken out.
         const bool starting = begun_ == 0;
         for (std::size_t page = begun_; page < until;) {
             const std::size_t group_end = starting ? std::min(until, page + kBeginGroup) : until;
@@ -101,11 +113,10 @@ void PagePipeline::run(WorkerPool& pool, const Begin& begin, const Make& make, c
             }
             wake_workers(wake);
         }
-        batch.clear();
-        std::exception_ptr failure;
+        write_batch();
         {
             std::unique_lock lock(mutex_);
-            const auto next_done = [&] { return slots_[written_ % window_].done; };
+            const auto next_done = [&] { return slots_[written_ % window_].done.load(); };
             while (!next_done()) {
                 // Whatever is begun is taken before the writer waits for it.
                 const std::size_t wake = workers_to_wake();
@@ -138,18 +149,13 @@ void PagePipeline::run(WorkerPool& pool, const Begin& begin, const Make& make, c
                 }
                 batch.push_back(std::move(*slot.page));
                 slot.page.reset();
-                slot.done = false;
+                slot.done.store(false);
                 ++written_;
             }
             written = written_;
         }
-        for (PdfRenderer::PreparedPage& page : batch) {
-            write(page);
-        }
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
     }
+    write_batch();
 }
 
 void PagePipeline::work(std::size_t worker, const Make& make, SheetTurns& turns) {
@@ -197,16 +203,22 @@ void PagePipeline::make_pages(std::size_t first, std::size_t end, std::size_t wo
                 failure = std::current_exception();
             }
         }
-        bool wake = false;
-        {
-            const std::lock_guard lock(mutex_);
-            slot.page = std::move(made);
-            slot.failure = failure;
-            slot.done = true;
-            wake = writer_waiting_ && page == written_;
-        }
-        if (wake) {
-            page_done_.notify_one();
+        slot.page = std::move(made);
+        slot.failure = failure;
+        // Both flags are sequentially consistent: a writer that begins to wait after this
+        // store sees the page done, and one that waits already is seen waiting. Taking the
+        // lock before the wake makes sure that the writer is asleep by then, or has not yet
+        // looked at the slot.
+        slot.done.store(true);
+        if (writer_waiting_.load()) {
+            bool wake = false;
+            {
+                const std::lock_guard lock(mutex_);
+                wake = writer_waiting_.load() && page == written_;
+            }
+            if (wake) {
+                page_done_.notify_one();
+            }
         }
     }
 }

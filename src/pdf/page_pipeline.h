@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -51,7 +52,9 @@ class PagePipeline {
         PdfRenderer::PageDecoration decoration;
         std::optional<PdfRenderer::PreparedPage> page;
         std::exception_ptr failure;
-        bool done = false;
+        // Set by the worker once `page` or `failure` is in place, read by the writer without
+        // the lock: a finished page costs no lock unless the writer is waiting for it.
+        std::atomic<bool> done = false;
     };
 
     void work(std::size_t worker, const Make& make, SheetTurns& turns);
@@ -68,7 +71,7 @@ class PagePipeline {
 
     const std::size_t count_;
     const std::size_t window_;
-    std::vector<Slot> slots_;  // by page modulo the window
+    std::unique_ptr<Slot[]> slots_;  // by page modulo the window
 
     std::mutex mutex_;
     std::condition_variable work_ready_;    // for the workers
@@ -78,9 +81,9 @@ class PagePipeline {
     std::size_t written_ = 0;               // pages the writer has taken out of their slots
     std::condition_variable workers_gone_;  // for the end of run()
     std::size_t idle_workers_ = 0;
-    std::size_t live_workers_ = 0;  // given their work and not yet out of it
-    bool writer_waiting_ = false;
-    std::atomic<bool> giving_up_ = false;  // also read by a worker between its pages
+    std::size_t live_workers_ = 0;              // given their work and not yet out of it
+    std::atomic<bool> writer_waiting_ = false;  // set and cleared with the lock held
+    std::atomic<bool> giving_up_ = false;       // also read by a worker between its pages
 };
 
 }  // namespace tebrio::pdf

@@ -39,6 +39,8 @@ struct Pipe {
 };
 
 // Close-on-exec, so that no other child started meanwhile keeps one of our pipes open.
+constexpr int kRoomyPipe = 1 << 20;
+
 Pipe make_pipe() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -170,7 +172,16 @@ std::vector<std::string> command_candidates(const std::string& name) {
         }
         at = end + 1;
     }
-    return candidates;
+    // A folder without the command costs the started child a failed exec, while the parent
+    // waits for it; looking costs far less. Anything else that is wrong with a candidate is
+    // left for the exec to say, and with none there the child fails as it would have.
+    std::vector<std::string> present;
+    for (const std::string& candidate : candidates) {
+        if (::access(candidate.c_str(), F_OK) == 0 || (errno != ENOENT && errno != ENOTDIR)) {
+            present.push_back(candidate);
+        }
+    }
+    return present.empty() ? candidates : present;
 }
 
 // While a child is being started and registered every signal waits: a termination request
@@ -467,6 +478,10 @@ ProcessOutput run_process(const std::vector<std::string>& argv, std::string_view
     }
     Pipe input_pipe = make_pipe();
     Pipe output_pipe = make_pipe();
+    // A child that prints faster than a busy moment of ours reads would stop at a full pipe
+    // and wait; a roomy pipe lets it print on. Only what is written takes memory, and a
+    // system that allows less keeps its default.
+    ::fcntl(output_pipe.write_end.get(), F_SETPIPE_SZ, kRoomyPipe);
     Pipe errors_pipe = make_pipe();
 
     const std::vector<std::string> candidates = command_candidates(argv.front());

@@ -272,8 +272,8 @@ class CardTextMaker {
                     last_lines = &event_lines(*token.event);
                 }
                 place.event = last_lines;
-                place.unit = &number_line(units_, unit_, token.unit);
-                place.lane = &number_line(lanes_, lane_, token.lane);
+                place.unit = &units_.of(unit_, token.unit);
+                place.lane = &lanes_.of(lane_, token.lane);
                 if (token.person != nullptr) {
                     place.person = &person_lines(*token.person);
                 }
@@ -412,14 +412,32 @@ class CardTextMaker {
         return at->second;
     }
 
-    static const std::string& number_line(std::unordered_map<std::int64_t, std::string>& made,
-                                          const TranslatedFormat& format, std::int64_t number) {
-        auto [at, inserted] = made.try_emplace(number);
-        if (inserted) {
-            at->second = format(number);
+    // The lines of one format for the numbers met, each made once and kept in place: a
+    // championship has few units and lanes, most of them small numbers, found by their value
+    // without a hash for every card.
+    class NumberLines {
+      public:
+        const std::string& of(const TranslatedFormat& format, std::int64_t number) {
+            std::unique_ptr<const std::string>* slot = nullptr;
+            if (number >= 0 && number < kByValue) {
+                if (by_value_.empty()) {
+                    by_value_.resize(kByValue);
+                }
+                slot = &by_value_[static_cast<std::size_t>(number)];
+            } else {
+                slot = &others_[number];
+            }
+            if (!*slot) {
+                *slot = std::make_unique<const std::string>(format(number));
+            }
+            return **slot;
         }
-        return at->second;
-    }
+
+      private:
+        static constexpr std::int64_t kByValue = 256;
+        std::vector<std::unique_ptr<const std::string>> by_value_;
+        std::unordered_map<std::int64_t, std::unique_ptr<const std::string>> others_;
+    };
 
     const PersonLines& person_lines(const Person& person) {
         auto [at, inserted] = persons_.try_emplace(&person);
@@ -450,7 +468,7 @@ class CardTextMaker {
     };
     std::vector<Place> places_;
     // The unit and lane lines, each number's made once: a championship has few of them.
-    std::unordered_map<std::int64_t, std::string> units_, lanes_;
+    NumberLines units_, lanes_;
 };
 
 }  // namespace
