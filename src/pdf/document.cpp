@@ -40,7 +40,10 @@ Document::Document(PageGeometry geometry, std::unique_ptr<FontLookup> fonts)
 Document::~Document() = default;
 
 void Document::register_face(const std::string& name, const std::string& path, unsigned index) {
-    auto font = std::make_shared<FontFile>(path, index);
+    register_face(name, std::make_shared<FontFile>(path, index));
+}
+
+void Document::register_face(const std::string& name, std::shared_ptr<FontFile> font) {
     const auto known = face_ids_.find(name);
     if (known != face_ids_.end()) {
         faces_[known->second] = std::move(font);

@@ -69,6 +69,9 @@ class Document {
     // `face`) in the order of their first registration; the first one sets the cell texts.
     // Throws pdf::Error naming the path.
     void register_face(const std::string& name, const std::string& path, unsigned index = 0);
+    // The same with a face read beforehand, which this document then owns: a face hands out
+    // its codes to one file.
+    void register_face(const std::string& name, std::shared_ptr<FontFile> font);
     // The number of a registered face, as TextOp::face holds it.
     FaceId face_id(const std::string& name) const { return face_ids_.at(name); }
     // The document's faces by FaceId.

@@ -16,6 +16,7 @@ constexpr std::size_t kBeginGroup = 16;
 // waits until every page before it is done; taken one by one, no page waits long.
 constexpr std::size_t kSinglePages = 512;
 constexpr std::size_t kPagesPerTake = 4;
+constexpr std::size_t kWorkersTheWriterHelps = 2;
 
 }  // namespace
 
@@ -127,8 +128,9 @@ void PagePipeline::run(WorkerPool& pool, const Begin& begin, const Make& make, c
                 }
                 // Rather than sleep while pages wait to be taken, the writer makes them
                 // itself: a sleeping thread costs a wake, and on few cores a worker more
-                // than the cores only takes turns with the others.
-                if (taken_ < begun_) {
+                // than the cores only takes turns with the others. With many workers it only
+                // writes: a page it made would hold up the writing that they all wait for.
+                if (taken_ < begun_ && pool.workers() <= kWorkersTheWriterHelps) {
                     const std::size_t first = taken_;
                     const std::size_t end = std::min(begun_, first + share_at(first));
                     taken_ = end;

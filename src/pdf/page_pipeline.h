@@ -6,7 +6,7 @@
 //
 // Threads wake one another only when one has nothing to do: a worker when no page is begun,
 // the writer when the next page is not finished and no page is left to take, for until then
-// it makes pages itself. Waking a thread costs more than a page.
+// it makes pages itself, when the workers are few. Waking a thread costs more than a page.
 
 #include <atomic>
 #include <condition_variable>

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "specific_classes/config.h"
@@ -370,6 +371,37 @@ TEST_F(CollectionTest, AMissingTableOrColumnEndsTheGenerationWithWhatMdbSqlSaid)
     const std::string column_message = failure(missing_column);
     EXPECT_THAT(column_message, HasSubstr("result"));
     EXPECT_THAT(column_message, HasSubstr("lane"));
+}
+
+// The face is read while the championship is; what is wrong with it still ends the
+// generation only once the championship has been read, naming the font file, and what is
+// wrong with the championship is said before it.
+TEST_F(CollectionTest, AMissingFontEndsTheGenerationAfterTheChampionshipAndKeepsTheEarlierFile) {
+    const test::TempFolder program;  // a program folder without the font
+    Config without_font{program.path().string()};
+    RefereeTokens referee_tokens(without_font, reader_);
+    const std::filesystem::path pdf = folder_ / "tokens.pdf";
+    std::ofstream(pdf) << "earlier";
+    const auto message_of = [&](const std::string& database) -> std::string {
+        try {
+            referee_tokens.report(database, pdf.string(), Choices{.to_event = 999});
+        } catch (const GenerationError& error) {
+            return error.what();
+        }
+        ADD_FAILURE() << "the generation went through";
+        return {};
+    };
+    EXPECT_THAT(message_of(write(small_championship()).string()),
+                HasSubstr("OpenSans-Regular.ttf"));
+
+    ChampionshipDb missing_table = small_championship();
+    missing_table.schema("clubdesc").omit();
+    const std::string table_message = message_of(write(missing_table).string());
+    EXPECT_THAT(table_message, HasSubstr("clubdesc"));
+    EXPECT_THAT(table_message, ::testing::Not(HasSubstr("OpenSans")));
+
+    std::ifstream earlier(pdf);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(earlier), {}), "earlier");
 }
 
 }  // namespace

@@ -483,8 +483,8 @@ CardTexts blank_card_texts() {
 
 void write_card_sheets(const Config& config, const ChampionshipHeader& header,
                        const std::vector<Token>& tokens, const std::string& report_path,
-                       Paper paper) {
-    ReportBaseRefereeTokens document(config, report_path, "portrait", paper);
+                       Paper paper, std::shared_ptr<pdf::FontFile> face) {
+    ReportBaseRefereeTokens document(config, report_path, "portrait", paper, std::move(face));
     CardTextMaker texts_of(title_case(header.venue.text_form()));
     const PairBlock pair_block(header.description.text_form(), logo_insets(document),
                                document.row_scale);

@@ -2,12 +2,17 @@
 // The card sheets: tokens two at a time as card pairs of six tables each, a spacer after
 // each page's first pair block and a page break before every fifth, ninth ... card.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "specific_classes/referee_tokens/referee_tokens.h"
 
 namespace tebrio {
+
+namespace pdf {
+class FontFile;
+}
 
 // The texts that differ from card to card.
 struct CardTexts {
@@ -26,10 +31,10 @@ CardTexts card_texts(const Token& token, const std::string& venue);
 CardTexts blank_card_texts();
 
 // Lays the tokens out as card sheets and writes the PDF `report_path`. A token without a
-// swimmer is the card of an empty lane, one without an event a blank card form. Throws
-// GenerationError.
+// swimmer is the card of an empty lane, one without an event a blank card form; `face`, when
+// given, is the cell face read beforehand. Throws GenerationError.
 void write_card_sheets(const Config& config, const ChampionshipHeader& header,
                        const std::vector<Token>& tokens, const std::string& report_path,
-                       Paper paper = Paper::a4);
+                       Paper paper = Paper::a4, std::shared_ptr<pdf::FontFile> face = nullptr);
 
 }  // namespace tebrio

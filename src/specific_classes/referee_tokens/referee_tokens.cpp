@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <new>
 #include <system_error>
 #include <tuple>
@@ -15,6 +17,7 @@
 #include "specific_classes/referee_tokens/card_sheet.h"
 #include "specific_classes/referee_tokens/collection_loader.h"
 #include "specific_classes/referee_tokens/phase_code.h"
+#include "specific_classes/report_base_referee_tokens/report_base_referee_tokens.h"
 
 namespace tebrio {
 namespace {
@@ -104,6 +107,16 @@ GenerationSummary RefereeTokens::generate(const std::string& dbs_path,
     check_resolvable(dbs_path);
     check_resolvable(report_path);
     check_not_the_database(dbs_path, report_path);
+    // The face is read while the championship is, off the path of the cards; what is wrong
+    // with it is said where it was before, once the championship has been read. Without a
+    // thread to spare, it is read with the sheets.
+    std::future<std::shared_ptr<pdf::FontFile>> face;
+    try {
+        face = std::async(std::launch::async, [folder = config.app_path_folder] {
+            return ReportBaseRefereeTokens::read_face(folder);
+        });
+    } catch (const std::system_error&) {
+    }
     LeftOut left_out;
     const Collection collection = collect(dbs_path, chosen, skip_bad_rows ? &left_out : nullptr);
     if (!left_out.rows.empty() && !skip_bad_rows(left_out)) {
@@ -122,7 +135,8 @@ GenerationSummary RefereeTokens::generate(const std::string& dbs_path,
     if (chosen.stacked) {
         cards = stacked_for_cutting(cards);
     }
-    write_card_sheets(config, collection.header, cards, report_path, chosen.paper);
+    write_card_sheets(config, collection.header, cards, report_path, chosen.paper,
+                      face.valid() ? face.get() : nullptr);
     return {printed, sheets_for(printed), std::move(left_out), collection.unseeded_entries,
             empty_lanes};
 }

@@ -5,6 +5,7 @@
 
 #include "pdf/document.h"
 #include "pdf/error.h"
+#include "pdf/font_file.h"
 #include "pdf/page_canvas.h"
 #include "pdf/units.h"
 #include "platform/platform_code.h"
@@ -100,8 +101,18 @@ struct ReportBaseRefereeTokens::Impl {
     mutable std::shared_ptr<const pdf::Image> logo;
 };
 
+std::shared_ptr<pdf::FontFile> ReportBaseRefereeTokens::read_face(
+    const std::string& app_path_folder) {
+    try {
+        return std::make_shared<pdf::FontFile>(font_path(app_path_folder));
+    } catch (const pdf::Error& error) {
+        throw GenerationError(error.what());
+    }
+}
+
 ReportBaseRefereeTokens::ReportBaseRefereeTokens(const Config& config_, std::string file_name_,
-                                                 const std::string& orientation, Paper paper)
+                                                 const std::string& orientation, Paper paper,
+                                                 std::shared_ptr<pdf::FontFile> face)
     : config(config_),
       app_path_folder(config_.app_path_folder),
       file_name(std::move(file_name_)),
@@ -117,11 +128,7 @@ ReportBaseRefereeTokens::ReportBaseRefereeTokens(const Config& config_, std::str
       logo_size(logo_size_for(paper)),
       impl_(std::make_unique<Impl>(pdf::PageGeometry{page_width, page_height, left_margin,
                                                      right_margin, top_margin, bottom_margin})) {
-    try {
-        impl_->document.register_face(kFaceName, font_path(app_path_folder));
-    } catch (const pdf::Error& error) {
-        throw GenerationError(error.what());
-    }
+    impl_->document.register_face(kFaceName, face ? std::move(face) : read_face(app_path_folder));
 }
 
 ReportBaseRefereeTokens::~ReportBaseRefereeTokens() = default;

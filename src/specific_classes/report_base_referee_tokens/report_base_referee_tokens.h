@@ -19,18 +19,25 @@ namespace tebrio {
 class Config;
 
 namespace pdf {
+class FontFile;
 class PageCanvas;
-}
+}  // namespace pdf
 
 class ReportBaseRefereeTokens {
   public:
     // The face that the decoration selects and that cell texts are set in.
     static constexpr const char* kFaceName = "Open Sans Regular";
 
+    // The face of the program folder, read: it may be read while the championship is, and
+    // given to one document. Throws GenerationError when the font file is missing or
+    // unreadable.
+    static std::shared_ptr<pdf::FontFile> read_face(const std::string& app_path_folder);
+
     // Throws GenerationError when the font file is missing or unreadable, or the orientation
-    // is neither "portrait" nor "landscape".
+    // is neither "portrait" nor "landscape". Without `face`, the face is read here.
     ReportBaseRefereeTokens(const Config& config, std::string file_name,
-                            const std::string& orientation = "portrait", Paper paper = Paper::a4);
+                            const std::string& orientation = "portrait", Paper paper = Paper::a4,
+                            std::shared_ptr<pdf::FontFile> face = nullptr);
     ~ReportBaseRefereeTokens();
 
     // Throws GenerationError when the widths or heights do not fit the rows.
