@@ -2,7 +2,7 @@
 // the same championship printed on one core and on all of them gives the same bytes. Its
 // accented names bring new characters on the first sheets, which are made at the same time:
 // their codes must be handed out in the order of the sheets, whichever thread gets there
-// first.
+// first; and the swimmers' lines, made on several threads, must be the ones made on one.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 TEST(CoreCount, OneCoreAndEveryCoreWriteTheSameBytes) {
     TempFolder folder;
     const fs::path database = folder / "meet.mdb";
-    fixture::generated_championship({.results = 2000, .swimmers = 300, .events = 20, .clubs = 12})
+    // Swimmers enough that their card lines are made on several threads too.
+    fixture::generated_championship({.results = 3000, .swimmers = 1500, .events = 20, .clubs = 12})
         .write(database);
     for (const char* sort : {"0", "1"}) {
         std::string alone;

@@ -3,13 +3,19 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
+#include <future>
+#include <optional>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 
 #include "pdf/page_template.h"
 #include "pdf/units.h"
+#include "pdf/worker_pool.h"
 #include "platform/translate.h"
+#include "specific_classes/referee_tokens/address_slots.h"
 #include "specific_classes/referee_tokens/title_case.h"
 #include "specific_classes/report_base_referee_tokens/report_base_referee_tokens.h"
 
@@ -260,7 +266,9 @@ class CardTextMaker {
     void learn_all(const std::vector<Token>& tokens) {
         places_.clear();
         places_.reserve(tokens.size());
-        persons_.reserve(tokens.size());
+        // The swimmers met here first are given their places at once and their lines after
+        // the walk, several at a time.
+        std::vector<const Person*> to_make;
         const Event* last_event = nullptr;
         const EventLines* last_lines = nullptr;
         for (const Token& token : tokens) {
@@ -275,11 +283,17 @@ class CardTextMaker {
                 place.unit = &units_.of(unit_, token.unit);
                 place.lane = &lanes_.of(lane_, token.lane);
                 if (token.person != nullptr) {
-                    place.person = &person_lines(*token.person);
+                    const auto [number, added] = person_numbers_.find_or_add(token.person);
+                    if (added) {
+                        persons_.push_back(PersonLines{{}, {}, number});
+                        to_make.push_back(token.person);
+                    }
+                    place.person = &persons_[number];
                 }
             }
             places_.push_back(place);
         }
+        make_person_lines(to_make, persons_.size() - to_make.size());
     }
 
     // The texts of the token at `index` of those learnt all at once, as views of the lines
@@ -308,13 +322,14 @@ class CardTextMaker {
         if (token.event == nullptr) {
             return blank();
         }
-        const EventLines& event = events_.at(token.event);
+        // Only a token learnt before: one that was not is a fault of the caller.
+        const EventLines& event = events_[event_numbers_.find(token.event).value()];
         if (token.person == nullptr) {
             // A lane that no one swims in yet: the swimmer and the club are written in by hand.
             return {event.event_line, unit_(token.unit), lane_(token.lane), {}, {},
                     event.date_line};
         }
-        const PersonLines& person = persons_.at(token.person);
+        const PersonLines& person = persons_[person_numbers_.find(token.person).value()];
         return {event.event_line, unit_(token.unit), lane_(token.lane),
                 person.swimmer,   person.club,       event.date_line};
     }
@@ -400,16 +415,17 @@ class CardTextMaker {
     };
 
     const EventLines& event_lines(const Event& event) {
-        auto [at, inserted] = events_.try_emplace(&event);
-        if (inserted) {
+        const auto [number, added] = event_numbers_.find_or_add(&event);
+        if (added) {
             const std::optional<int> day = event.day();
-            at->second = {fmt::format("{} ({})", event.event_desc(), event.phase_desc()),
-                          date_(fmt::arg("venue", venue_), fmt::arg("month", event.month_text()),
-                                fmt::arg("day", day ? std::to_string(*day) : std::string()),
-                                fmt::arg("year", event.year())),
-                          events_.size() - 1};
+            events_.push_back(
+                {fmt::format("{} ({})", event.event_desc(), event.phase_desc()),
+                 date_(fmt::arg("venue", venue_), fmt::arg("month", event.month_text()),
+                       fmt::arg("day", day ? std::to_string(*day) : std::string()),
+                       fmt::arg("year", event.year())),
+                 number});
         }
-        return at->second;
+        return events_[number];
     }
 
     // The lines of one format for the numbers met, each made once and kept in place: a
@@ -440,25 +456,61 @@ class CardTextMaker {
     };
 
     const PersonLines& person_lines(const Person& person) {
-        auto [at, inserted] = persons_.try_emplace(&person);
-        if (inserted) {
-            at->second = {person.team_line.empty()
-                              ? fmt::format("{} {} ({})", person.person_id.text_form(),
-                                            person.full_name(), person.year_of_birth.text_form())
-                              : person.team_line,
-                          fmt::format("{} {}", person.club.club_id.text_form(),
-                                      person.club.short_desc.text_form()),
-                          persons_.size() - 1};
+        const auto [number, added] = person_numbers_.find_or_add(&person);
+        if (added) {
+            persons_.push_back(PersonLines{{}, {}, number});
+            fill_person_lines(person, persons_.back());
         }
-        return at->second;
+        return persons_[number];
+    }
+
+    static void fill_person_lines(const Person& person, PersonLines& lines) {
+        lines.swimmer = person.team_line.empty()
+                            ? fmt::format("{} {} ({})", person.person_id.text_form(),
+                                          person.full_name(), person.year_of_birth.text_form())
+                            : person.team_line;
+        lines.club = fmt::format("{} {}", person.club.club_id.text_form(),
+                                 person.club.short_desc.text_form());
+    }
+
+    // The lines of `persons`, whose places begin at `first`: a championship's swimmers are
+    // thousands, and their lines are made on a few cores at once, each line by one thread.
+    void make_person_lines(const std::vector<const Person*>& persons, std::size_t first) {
+        const auto make = [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                fill_person_lines(*persons[i], persons_[first + i]);
+            }
+        };
+        const std::size_t parts =
+            std::clamp<std::size_t>(std::min(pdf::usable_cores(), kMostLineMakers), 1,
+                                    persons.size() / kLeastLinesAPart + 1);
+        const std::size_t share = (persons.size() + parts - 1) / parts;
+        std::vector<std::future<void>> others;
+        for (std::size_t from = share; from < persons.size(); from += share) {
+            const std::size_t to = std::min(persons.size(), from + share);
+            try {
+                others.push_back(std::async(std::launch::async, make, from, to));
+            } catch (const std::system_error&) {
+                make(from, to);  // no thread to spare
+            }
+        }
+        make(0, std::min(persons.size(), share));
+        for (std::future<void>& other : others) {
+            other.get();
+        }
     }
 
     const std::string venue_;
     const TranslatedFormat unit_;
     const TranslatedFormat lane_;
     const TranslatedFormat date_;
-    std::unordered_map<const Event*, EventLines> events_;
-    std::unordered_map<const Person*, PersonLines> persons_;
+    AddressSlots<Event> event_numbers_;
+    std::deque<EventLines> events_;  // by the event's number
+    // By the swimmer's number; a deque, so that the lines stay where they are.
+    AddressSlots<Person> person_numbers_;
+    std::deque<PersonLines> persons_;
+    static constexpr std::size_t kMostLineMakers = 4;
+    static constexpr std::size_t kLeastLinesAPart = 512;
     // By token, for the tokens learnt all at once; the lines stay where the maps put them.
     struct Place {
         const EventLines* event = nullptr;
