@@ -31,7 +31,7 @@ import json, sys
 runs = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
 floor = runs["floor"]
 for name in ("by-lane", "by-event", "empty"):
-    print(f"{name}: {runs[name]:.3f} s = {runs[name] / floor:.1f} x the floor ({floor:.3f} s)")
+    print(f"{name}: {runs[name]:.3f} s = {runs[name] / floor:.2f} x the floor ({floor:.3f} s)")
 PY
 
 echo "== peak memory, time and PDF size by championship size"
