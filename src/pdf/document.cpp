@@ -440,7 +440,8 @@ void Document::write_sheets(const std::string& path, const PageBegin& page_begin
             renderer.render_page(canvas.decoration(), Page{});
             renderer.finish();
         } else {
-            // The writing thread makes pages too while it has none to write: one core is its.
+            // The writing thread keeps a core of its own: with few workers it makes pages too
+            // while it has none to write.
             WorkerPool pool(std::min(kMostWorkers, usable_cores() - 1));
             std::deque<std::unique_ptr<WorkerState>> states;
             const std::size_t workers = std::max<std::size_t>(pool.workers(), 1);

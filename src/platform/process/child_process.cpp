@@ -38,9 +38,10 @@ struct Pipe {
     UniqueFd write_end;
 };
 
-// Close-on-exec, so that no other child started meanwhile keeps one of our pipes open.
+// What a child's output pipe is asked to hold.
 constexpr int kRoomyPipe = 1 << 20;
 
+// Close-on-exec, so that no other child started meanwhile keeps one of our pipes open.
 Pipe make_pipe() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {

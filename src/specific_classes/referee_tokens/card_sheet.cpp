@@ -511,7 +511,8 @@ class CardTextMaker {
     std::deque<PersonLines> persons_;
     static constexpr std::size_t kMostLineMakers = 4;
     static constexpr std::size_t kLeastLinesAPart = 512;
-    // By token, for the tokens learnt all at once; the lines stay where the maps put them.
+    // By token, for the tokens learnt all at once; the lines stay where their deques and
+    // tables put them.
     struct Place {
         const EventLines* event = nullptr;
         const PersonLines* person = nullptr;
