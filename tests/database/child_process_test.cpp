@@ -209,6 +209,32 @@ TEST(RunProcess, OutputGoesToTheCallbackAndItsExceptionEndsTheChild) {
     EXPECT_EQ(errno, ECHILD);
 }
 
+TEST(RunProcess, TheStartIsToldOnceBeforeAnyOutputAndNeverForACommandThatIsNotThere) {
+    int starts = 0;
+    int starts_at_first_output = -1;
+    ProcessOptions options;
+    options.on_started = [&starts] { ++starts; };
+    options.on_output = [&](std::string_view) {
+        if (starts_at_first_output < 0) {
+            starts_at_first_output = starts;
+        }
+    };
+    EXPECT_TRUE(run_process({"printf", "a\nb\n"}, "", options).succeeded());
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(starts_at_first_output, 1);
+
+    starts = 0;
+    EXPECT_THROW(run_process({"tebrio-no-such-command"}, "", options), ProcessStartError);
+    EXPECT_EQ(starts, 0);
+
+    // What it throws reaches the caller, and the started child is not left behind.
+    options.on_started = [] { throw std::runtime_error("no"); };
+    EXPECT_THROW(run_process({"sleep", "1000"}, "", options), std::runtime_error);
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
 TEST(RunProcess, ACancellationStopsTheChild) {
     std::atomic<bool> cancel{false};
     ProcessOptions options;

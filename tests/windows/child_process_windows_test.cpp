@@ -167,6 +167,26 @@ TEST(RunProcessWindows, AnExceptionFromTheCallbackEndsTheChildAndReachesTheCalle
     EXPECT_TRUE(process_ends(child));
 }
 
+TEST(RunProcessWindows, TheStartIsToldOnceBeforeAnyOutputAndNeverForACommandThatIsNotThere) {
+    int starts = 0;
+    int starts_at_first_output = -1;
+    ProcessOptions options;
+    options.on_started = [&starts] { ++starts; };
+    options.on_output = [&](std::string_view) {
+        if (starts_at_first_output < 0) {
+            starts_at_first_output = starts;
+        }
+    };
+    EXPECT_TRUE(run_process({helper(), "args", "a", "b"}, "", options).succeeded());
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(starts_at_first_output, 1);
+
+    starts = 0;
+    EXPECT_THROW(run_process({program_folder() + "\\no-such-program.exe"}, "", options),
+                 ProcessStartError);
+    EXPECT_EQ(starts, 0);
+}
+
 TEST(RunProcessWindows, ACancellationStopsTheChild) {
     std::atomic<bool> cancel{false};
     DWORD child = 0;

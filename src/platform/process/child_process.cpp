@@ -358,6 +358,19 @@ constexpr int kPollSliceMs = 100;
 constexpr std::size_t kTrickle = 32 * 1024;
 constexpr std::chrono::microseconds kGatherPause{500};
 
+// The pause for a child's lines to gather, cut short by its end: its last lines are read at
+// once, not after the rest of a pause it no longer needs.
+void gather_pause(const Child& child) {
+    if (!child.exit_signal().is_open()) {
+        std::this_thread::sleep_for(kGatherPause);
+        return;
+    }
+    pollfd end{child.exit_signal().get(), POLLIN, 0};
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(kGatherPause);
+    const timespec pause{0, static_cast<long>(nanoseconds.count())};
+    ::ppoll(&end, 1, &pause, nullptr);
+}
+
 void exchange(Child& child, UniqueFd& to_child, std::string_view input, UniqueFd& child_output,
               UniqueFd& child_errors, ProcessOutput& output, const ProcessOptions& options) {
     Reader reader(output, options);
@@ -454,7 +467,7 @@ void exchange(Child& child, UniqueFd& to_child, std::string_view input, UniqueFd
         // prints once and ends is never kept waiting for.
         small_pieces = came > 0 && came < kTrickle ? small_pieces + 1 : 0;
         if (small_pieces >= 2 && !child.seen_ended()) {
-            std::this_thread::sleep_for(kGatherPause);
+            gather_pause(child);
         }
     }
     reader.finish();
@@ -534,6 +547,9 @@ ProcessOutput run_process(const std::vector<std::string>& argv, std::string_view
     const int flags = ::fcntl(input_pipe.write_end.get(), F_GETFL);
     if (flags < 0 || ::fcntl(input_pipe.write_end.get(), F_SETFL, flags | O_NONBLOCK) < 0) {
         throw_errno(errno, "fcntl");
+    }
+    if (options.on_started) {
+        options.on_started();
     }
 
     ProcessOutput output;

@@ -62,6 +62,9 @@ struct ProcessOptions {
     std::optional<std::vector<std::string>> environment;
     // Set from elsewhere to give the child up; looked at several times a second.
     const std::atomic<bool>* cancel = nullptr;
+    // Called once the child has started, before anything is read from it: for what should
+    // begin only after it, such as a second child that would otherwise be started first.
+    std::function<void()> on_started;
 };
 
 // Starts argv[0], looked up on the search path (on Windows, where CreateProcess looks, and

@@ -375,6 +375,9 @@ ProcessOutput run_process(const std::vector<std::string>& argv, std::string_view
     }
     Child child(std::move(job), std::move(process));
     ::ResumeThread(thread.get());
+    if (options.on_started) {
+        options.on_started();
+    }
 
     ProcessOutput output;
     OutputCollector collector(output, options);

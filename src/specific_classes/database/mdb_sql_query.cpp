@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -148,19 +149,22 @@ class TableRun {
           handover_(std::move(handover)) {}
 
     // With `check_count`, the rows are compared with mdb-count's count for the table, which
-    // is taken while the rows are read.
+    // is taken while the rows are read. The count starts once mdb-sql has: starting a
+    // command holds up the next start, and the rows are what the reading waits for.
     SqlResult run(bool check_count) {
         if (!check_count) {
-            return read_rows();
+            return read_rows({});
         }
         Counted counted;
         std::optional<std::jthread> counting;
-        try {
-            counting.emplace([this, &counted] { counted = count_rows(); });
-        } catch (const std::system_error&) {
-            // No thread to spare: the count is taken after the rows.
-        }
-        SqlResult result = read_rows();
+        const auto start_counting = [this, &counted, &counting] {
+            try {
+                counting.emplace([this, &counted] { counted = count_rows(); });
+            } catch (const std::system_error&) {
+                // No thread to spare: the count is taken after the rows.
+            }
+        };
+        SqlResult result = read_rows(start_counting);
         if (counting) {
             counting->join();
         } else if (result.ok()) {
@@ -188,7 +192,7 @@ class TableRun {
         return options;
     }
 
-    SqlResult read_rows() {
+    SqlResult read_rows(std::function<void()> on_started) {
         MdbSqlTableReader reader(MdbSqlReaderLimits{.max_rows = settings_.max_rows,
                                                     .max_bytes = settings_.max_table_bytes,
                                                     .shared = shared_},
@@ -196,6 +200,7 @@ class TableRun {
         DamageWatch watch;
         const RunDeadline deadline(settings_.time_limit);
         ProcessOptions options = this->options();
+        options.on_started = std::move(on_started);
         options.on_output = [&reader, &deadline](std::string_view piece) {
             deadline.check();
             reader.feed(piece);
@@ -411,7 +416,8 @@ std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
                                             const std::vector<TableQuery>& queries,
                                             const MdbSqlSettings& settings,
                                             const TableReadInOrder& in_order,
-                                            const RowsHandedOver& handed_over) {
+                                            const RowsHandedOver& handed_over,
+                                            const std::function<void()>& started) {
     std::vector<SqlResult> results;
     if (queries.empty()) {
         return results;
@@ -461,6 +467,16 @@ std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
                 }
                 one_done.notify_all();
             });
+        }
+        if (started) {
+            try {
+                started();
+            } catch (...) {
+                for (std::atomic<bool>& given_up : cancel) {
+                    given_up.store(true);
+                }
+                throw;
+            }
         }
         for (std::size_t i = 0; in_order && i < count; ++i) {
             std::unique_lock lock(done_mutex);

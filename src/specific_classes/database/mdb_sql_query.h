@@ -105,12 +105,15 @@ struct RowsHandedOver {
 // back in the order of `queries`, up to and including the first failure; the console sees
 // what it would see if they had run one after another and stopped there. `in_order`, when
 // set, is told of each table as it comes; the rows of `handed_over.table`, when it names
-// one, are handed over as they are read.
+// one, are handed over as they are read. `started`, when set, is called once every
+// statement's thread has begun, before the first table is told of: for work of the caller's
+// that should run beside the statements without holding up their start.
 std::vector<SqlResult> query_mdb_sql_tables(const std::string& dbs_path,
                                             const std::vector<TableQuery>& queries,
                                             const MdbSqlSettings& settings = {},
                                             const TableReadInOrder& in_order = {},
-                                            const RowsHandedOver& handed_over = {});
+                                            const RowsHandedOver& handed_over = {},
+                                            const std::function<void()>& started = {});
 
 // How `dbs_path` is handed to mdb-sql: unchanged, except that a relative path beginning
 // with "-" gets "./" in front so that it is read as a file and never as an option.

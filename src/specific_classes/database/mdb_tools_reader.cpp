@@ -24,13 +24,21 @@ std::optional<SqlResult> look_up_full_year_dates(const std::string& path, const 
 
 TablesRead MdbToolsReader::read(const std::string& dbs_path, const std::vector<TableQuery>& queries,
                                 const DateColumn& dates, const ReadListener& listener) {
-    // Started first, so that the lookup runs while the statements do.
-    std::unique_ptr<PendingDates> pending = full_year_dates_later(dbs_path, dates);
-    if (listener.dates_started) {
-        listener.dates_started(*pending);
+    // The lookup runs while the statements do, started just after them: the statements'
+    // longest one is what the whole reading waits for.
+    std::unique_ptr<PendingDates> pending;
+    const auto start_lookup = [&] {
+        pending = full_year_dates_later(dbs_path, dates);
+        if (listener.dates_started) {
+            listener.dates_started(*pending);
+        }
+    };
+    std::vector<SqlResult> results = query_mdb_sql_tables(
+        dbs_path, queries, settings, listener.table_read, listener.rows, start_lookup);
+    if (!pending) {
+        start_lookup();  // no statement was started
     }
-    return {query_mdb_sql_tables(dbs_path, queries, settings, listener.table_read, listener.rows),
-            std::move(pending)};
+    return {std::move(results), std::move(pending)};
 }
 
 SqlResult MdbToolsReader::exec_sql(const std::string& dbs_path, const std::string& sql) const {
