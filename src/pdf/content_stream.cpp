@@ -175,10 +175,19 @@ void ContentStream::show(const TextOp& text) {
     }
 }
 
+void ContentStream::follow(std::string bytes, std::size_t room) {
+    out_ = std::move(bytes) + out_;
+    out_.reserve(room);
+}
+
 void ContentStream::texts(const std::vector<TextOp>& texts, double dx, double dy) {
     if (texts.empty()) {
         return;
     }
+    // A text's codes and what is shown of them: no longer than a line or two of a cell.
+    constexpr std::size_t kTextRoom = 256;
+    codes_.reserve(kTextRoom);
+    shown_.reserve(kTextRoom);
     colour(kBlack, false);
     out_ += "BT\n";
     font_set_ = false;

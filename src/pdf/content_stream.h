@@ -35,6 +35,10 @@ class ContentStream {
 
     const std::string& bytes() const { return out_; }
     std::string take() { return std::move(out_); }
+    // Goes on after `bytes`, written by another stream, as one stream: they start this
+    // one's bytes, and its graphics state stays its own. `room` is what the whole is
+    // expected to take, made at once instead of growing to it.
+    void follow(std::string bytes, std::size_t room);
 
     static constexpr double kFilledLineWidth = 0.25;
 

@@ -51,22 +51,33 @@ Page PageTemplate::fill(std::vector<std::string> texts) const {
 }
 
 Page PageTemplate::fill(std::vector<std::string> texts, const LayoutContext& context) const {
+    auto own = std::make_shared<Table>();
+    own->rows.push_back(std::move(texts));
+    const std::vector<std::string>& kept = own->rows[0];
+    return place(std::vector<std::string_view>(kept.begin(), kept.end()), context, std::move(own));
+}
+
+Page PageTemplate::fill_kept(const std::vector<std::string_view>& texts,
+                             const LayoutContext& context) const {
+    return place(texts, context, nullptr);
+}
+
+Page PageTemplate::place(const std::vector<std::string_view>& texts, const LayoutContext& context,
+                         TablePtr source) const {
     if (texts.size() != slots_.size()) {
         throw std::invalid_argument(format_translated("{} texts for a page template of {} slots",
                                                       texts.size(), slots_.size()));
     }
     auto variable = std::make_shared<TableDrawing>();
-    auto own = std::make_shared<Table>();
-    own->rows.push_back(std::move(texts));
-    const std::vector<std::string>& kept = own->rows[0];
-    variable->texts.reserve(kept.size());
-    for (std::size_t i = 0; i < kept.size(); ++i) {
+    variable->texts.reserve(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
         const PlacedSlot& placed = slots_[i];
-        place_text(placed.slot, kept[i], context.measure, context.split, variable->cut_texts,
+        place_text(placed.slot, texts[i], context.measure, context.split, variable->cut_texts,
                    variable->texts, placed.dx, placed.dy);
     }
-    variable->source = std::move(own);
+    variable->source = std::move(source);
     Page page;
+    page.tables.reserve(2);
     page.tables.push_back({fixed_, 0, 0, true});
     page.tables.push_back({std::move(variable), 0, 0, false});
     return page;

@@ -4,6 +4,7 @@
 // only its own texts at the slots, exactly where and how the tables would have drawn them.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf/flow_layout.h"
@@ -26,8 +27,15 @@ class PageTemplate {
     // The same with the texts measured and split through `context` instead of the one the
     // template was laid out with, for a page made on another thread.
     Page fill(std::vector<std::string> texts, const LayoutContext& context) const;
+    // The same without a copy of the texts, for a caller that keeps them: they must stay
+    // unchanged until the page has been drawn.
+    Page fill_kept(const std::vector<std::string_view>& texts, const LayoutContext& context) const;
 
   private:
+    // The page of `texts`, kept alive by `source` when it holds them.
+    Page place(const std::vector<std::string_view>& texts, const LayoutContext& context,
+               TablePtr source) const;
+
     struct PlacedSlot {
         TextSlot slot;
         double dx = 0, dy = 0;

@@ -19,6 +19,10 @@
 namespace tebrio::pdf {
 namespace {
 
+// What a page's own content stream is made with: a sheet of cards takes about 2 KB, so most
+// pages never grow it.
+constexpr std::size_t kPageStreamRoom = 4096;
+
 // Each arrangement costs one form in the file. A flow whose pages repeat one another in many
 // different ways gets this many; its other pages paint the parts one by one.
 constexpr std::size_t kMaxArrangements = 64;
@@ -349,6 +353,7 @@ PdfRenderer::PreparedPage PdfRenderer::prepare(const PageDecoration& decoration,
     // The page's own part starts from a graphics state of its own: painting a form leaves
     // the colours, widths and fonts as they were.
     ContentStream stream = content(making);
+    stream.follow(head.take(), kPageStreamRoom);
     for (const PlacedTable& placed : page.tables) {
         if (!placed.repeated) {
             stream.lines(placed.drawing->lines, placed.x, placed.y);
@@ -360,9 +365,7 @@ PdfRenderer::PreparedPage PdfRenderer::prepare(const PageDecoration& decoration,
         }
     }
     turn.done();
-    std::string bytes = head.take();
-    bytes += stream.bytes();
-    out.content = deflater.compress(bytes);
+    out.content = deflater.compress(stream.bytes());
     return out;
 }
 

@@ -21,6 +21,8 @@ class Value {
     bool is_null() const { return std::holds_alternative<std::monostate>(v_); }
     bool is_integer() const { return std::holds_alternative<std::int64_t>(v_); }
     bool is_text() const { return std::holds_alternative<std::string>(v_); }
+    // The text itself, without a copy; nothing for a null or an integer.
+    const std::string* text() const { return std::get_if<std::string>(&v_); }
 
     // A text unchanged, an integer in decimal, a null as an empty text.
     std::string text_form() const;

@@ -1,6 +1,6 @@
 // The index finds exactly what the persons map holds under a key: a number and the text of
-// its digits are different keys, as they are in the map, and keys that share a hash slot
-// are all found.
+// its digits are different keys, as they are in the map, short and long texts alike, and
+// keys that share a hash slot are all found.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,19 @@ TEST(PersonIndex, FindsWhatTheMapHoldsAndNothingElse) {
     const Club club{"C1", "Club"};
     PersonIndex::Persons persons;
     // Enough keys that many share their first slot and probing wraps around the table.
+    // Short texts, numbers, and texts too long to be kept beside their slot.
+    const auto key_of = [](int i) {
+        switch (i % 3) {
+            case 0:
+                return Value(std::to_string(i));
+            case 1:
+                return Value(std::int64_t{i});
+            default:
+                return Value("registration number " + std::to_string(i));
+        }
+    };
     for (int i = 0; i < 3000; ++i) {
-        const Value key = i % 2 == 0 ? Value(std::to_string(i)) : Value(std::int64_t{i});
+        const Value key = key_of(i);
         persons.emplace(
             key, std::make_unique<const Person>(Person{key, "name", "surname", "M", club, "2000"}));
     }
@@ -32,10 +43,12 @@ TEST(PersonIndex, FindsWhatTheMapHoldsAndNothingElse) {
         const char* why;
     };
     const Absent absent[] = {
-        {Value(std::int64_t{2}), "the map holds the text \"2\", not the number"},
-        {Value("3"), "the map holds the number 3, not the text"},
+        {Value(std::int64_t{3}), "the map holds the text \"3\", not the number"},
+        {Value("4"), "the map holds the number 4, not the text"},
         {Value("3000"), "past the last key"},
-        {Value(" 4"), "a blank makes another text"},
+        {Value(" 6"), "a blank makes another text"},
+        {Value("registration number 6"), "the map holds \"6\" alone"},
+        {Value("registration number 5 "), "a blank makes another long text"},
     };
     for (const Absent& a : absent) {
         EXPECT_EQ(index.find(a.key), nullptr) << a.why;

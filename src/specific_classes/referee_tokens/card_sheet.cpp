@@ -186,15 +186,16 @@ class PairBlock {
 
     const std::vector<pdf::TablePtr>& tables() const { return tables_; }
 
+    // The texts of a pair, as add_texts gives them.
+    static constexpr std::size_t kTexts = 12;
+
     // The pair's texts in the order of the tables' slots.
     static void add_texts(const CardTextViews& left, const CardTextViews& right,
-                          std::vector<std::string>& texts) {
-        for (const std::string_view text :
-             {left.event_line, right.event_line, left.unit_line, left.lane_line, right.unit_line,
-              right.lane_line, left.swimmer_line, right.swimmer_line, left.club_line,
-              right.club_line, left.date_line, right.date_line}) {
-            texts.emplace_back(text);
-        }
+                          std::vector<std::string_view>& texts) {
+        texts.insert(texts.end(),
+                     {left.event_line, right.event_line, left.unit_line, left.lane_line,
+                      right.unit_line, right.lane_line, left.swimmer_line, right.swimmer_line,
+                      left.club_line, right.club_line, left.date_line, right.date_line});
     }
 
   private:
@@ -559,14 +560,16 @@ void write_card_sheets(const Config& config, const ChampionshipHeader& header,
         sheets,
         [&](std::size_t sheet, const pdf::LayoutContext& context) {
             const std::size_t x = 4 * sheet;
-            std::vector<std::string> texts;
+            // Views of the learnt lines, which stay until every sheet is written.
+            std::vector<std::string_view> texts;
             const std::size_t pairs = x + 2 < tokens.size() ? 2 : 1;
+            texts.reserve(pairs * PairBlock::kTexts);
             for (std::size_t pair = 0; pair < pairs; ++pair) {
                 const std::size_t left = x + 2 * pair;
                 PairBlock::add_texts(texts_of.learnt_at(left, blank),
                                      texts_of.learnt_at(left + 1, blank), texts);
             }
-            return (pairs == 2 ? full_sheet : half_sheet).fill(std::move(texts), context);
+            return (pairs == 2 ? full_sheet : half_sheet).fill_kept(texts, context);
         },
         [&](const std::function<void(std::string_view)>& visit) {
             visit(header.description.text_form());

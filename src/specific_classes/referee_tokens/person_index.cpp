@@ -1,5 +1,7 @@
 #include "specific_classes/referee_tokens/person_index.h"
 
+#include <algorithm>
+
 namespace tebrio {
 
 PersonIndex::PersonIndex(const Persons& persons) {
@@ -16,18 +18,35 @@ PersonIndex::PersonIndex(const Persons& persons) {
         while (slots_[at].key != nullptr) {
             at = (at + 1) & mask_;
         }
-        slots_[at] = {hash, &key, person.get()};
+        Slot& slot = slots_[at];
+        slot = {hash, &key, person.get()};
+        if (const std::string* text = key.text(); text && text->size() <= slot.short_text.size()) {
+            slot.short_size = static_cast<std::uint8_t>(text->size());
+            std::copy(text->begin(), text->end(), slot.short_text.begin());
+        }
     }
 }
 
 const Person* PersonIndex::find(const Value& key) const {
     const std::size_t hash = key.hash();
+    const std::string* const text = key.text();
     for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
         const Slot& slot = slots_[at];
         if (slot.key == nullptr) {
             return nullptr;
         }
-        if (slot.hash == hash && *slot.key == key) {
+        if (slot.hash != hash) {
+            continue;
+        }
+        if (slot.short_size != kNotShort) {
+            // A short text equals only a text of the same bytes.
+            if (text != nullptr && text->size() == slot.short_size &&
+                std::equal(text->begin(), text->end(), slot.short_text.begin())) {
+                return slot.person;
+            }
+            continue;
+        }
+        if (*slot.key == key) {
             return slot.person;
         }
     }
