@@ -427,6 +427,9 @@ void Document::learn_characters(PdfRenderer& renderer, const TextSource& texts) 
 
 void Document::write_sheets(const std::string& path, const PageBegin& page_begin, std::size_t count,
                             const SheetMaker& make, const TextSource& texts_ahead) const {
+    // Outlives the file's writing: its workers end while the file is put on the disk and
+    // takes its name, and are waited for only then.
+    std::optional<WorkerPool> pool;
     write_file(path, [&](PdfRenderer& renderer, const auto& is_face) {
         if (texts_ahead && count > 0) {
             learn_characters(renderer, texts_ahead);
@@ -442,10 +445,10 @@ void Document::write_sheets(const std::string& path, const PageBegin& page_begin
         } else {
             // The writing thread keeps a core of its own: with few workers it makes pages too
             // while it has none to write.
-            WorkerPool pool(std::min(kMostWorkers, usable_cores() - 1));
+            pool.emplace(std::min(kMostWorkers, usable_cores() - 1));
             std::deque<std::unique_ptr<WorkerState>> states;
-            const std::size_t workers = std::max<std::size_t>(pool.workers(), 1);
-            for (std::size_t i = 0; i < pool.workers() + 1; ++i) {
+            const std::size_t workers = std::max<std::size_t>(pool->workers(), 1);
+            for (std::size_t i = 0; i < pool->workers() + 1; ++i) {
                 states.push_back(std::make_unique<WorkerState>(renderer));
             }
             PagePipeline pipeline(count, std::max(kLeastWindow, workers * kWindowPerWorker));
@@ -453,7 +456,7 @@ void Document::write_sheets(const std::string& path, const PageBegin& page_begin
             // would cost the writing thread, which all the others wait for, a canvas a sheet.
             std::optional<PdfRenderer::PageDecoration> sheet_decoration;
             pipeline.run(
-                pool,
+                *pool,
                 [&](std::size_t) {
                     if (!sheet_decoration) {
                         PageCanvas canvas(is_face);
@@ -474,6 +477,7 @@ void Document::write_sheets(const std::string& path, const PageBegin& page_begin
                     return renderer.prepare(decoration, page, state.codes, *state.deflater, turn);
                 },
                 [&](PdfRenderer::PreparedPage& page) { renderer.commit(page); });
+            pool->release();
             renderer.finish();
         }
     });

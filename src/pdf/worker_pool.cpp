@@ -37,19 +37,18 @@ WorkerPool::WorkerPool(std::size_t most) {
 }
 
 WorkerPool::~WorkerPool() {
-    stop();
+    release();
+    for (std::thread& thread : threads_) {
+        thread.join();
+    }
 }
 
-void WorkerPool::stop() {
+void WorkerPool::release() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_all();
-    for (std::thread& thread : threads_) {
-        thread.join();
-    }
-    threads_.clear();
 }
 
 void WorkerPool::work(std::size_t worker) {

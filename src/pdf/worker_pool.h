@@ -31,10 +31,13 @@ class WorkerPool {
     std::size_t workers() const { return threads_.size(); }
     // Queues `job`. Without workers, runs it at once as worker 0. Throws std::bad_alloc.
     void give(Job job);
+    // Lets the workers end once the jobs given are done, without waiting for them: a thread's
+    // end costs every core it ran on a moment, which can then pass while the caller goes on.
+    // No job may be given after it; the destructor still waits.
+    void release();
 
   private:
     void work(std::size_t worker);
-    void stop();
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -119,5 +119,21 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"slow_writer_and_a_failure", 8, 2000, 64, 1500, true}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+TEST(WorkerPool, AReleasedPoolStillRunsTheJobsGivenAndItsEndWaitsForThem) {
+    std::atomic<int> done = 0;
+    {
+        WorkerPool pool(4);
+        for (int i = 0; i < 40; ++i) {
+            pool.give([&done](std::size_t) {
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+                ++done;
+            });
+        }
+        pool.release();
+        pool.release();  // once or twice alike
+    }
+    EXPECT_EQ(done, 40);
+}
+
 }  // namespace
 }  // namespace tebrio::pdf
