@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -321,7 +322,7 @@ class Reader {
             return 0;
         }
         const auto size = static_cast<std::size_t>(n);
-        collector_.standard_output(std::string_view(buffer_, size));
+        collector_.standard_output(std::string_view(buffer_.get(), size));
         return size;
     }
 
@@ -331,7 +332,7 @@ class Reader {
             return 0;
         }
         const auto size = static_cast<std::size_t>(n);
-        collector_.standard_error(std::string_view(buffer_, size));
+        collector_.standard_error(std::string_view(buffer_.get(), size));
         return size;
     }
 
@@ -339,7 +340,7 @@ class Reader {
 
   private:
     ssize_t read_into(UniqueFd& from) {
-        const ssize_t n = ::read(from.get(), buffer_, sizeof buffer_);
+        const ssize_t n = ::read(from.get(), buffer_.get(), kBufferSize);
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
             from.reset();
         }
@@ -347,7 +348,10 @@ class Reader {
     }
 
     OutputCollector collector_;
-    char buffer_[65536];
+    // Not on the stack: a thread whose stack reached that deep makes its end cost every core
+    // the process ran on a pause, as the system takes back the stack's pages.
+    static constexpr std::size_t kBufferSize = 65536;
+    std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 };
 
 using Clock = std::chrono::steady_clock;
