@@ -145,7 +145,7 @@ std::string embed_font(const FontFile& face, FaceId id, int font, ObjectWriter& 
     d += "/StemV 80/FontFile2 ";
     append_integer(d, file);
     d += " 0 R>>";
-    writer.put_object(descriptor, std::move(d));
+    writer.put_object(descriptor, d);
 
     writer.put_stream(to_unicode, "/Filter/FlateDecode",
                       deflater.compress(to_unicode_map(face, 0, one_byte, 2)));
@@ -156,7 +156,7 @@ std::string embed_font(const FontFile& face, FaceId id, int font, ObjectWriter& 
     simple += " 0 R/ToUnicode ";
     append_integer(simple, to_unicode);
     simple += " 0 R>>";
-    writer.put_object(font, std::move(simple));
+    writer.put_object(font, simple);
 
     std::string resources;
     append_font_name(resources, id, false);
@@ -190,7 +190,7 @@ std::string embed_font(const FontFile& face, FaceId id, int font, ObjectWriter& 
     cid += "[" + widths(face, kOneByteCodes, codes) + "]]/CIDToGIDMap ";
     append_integer(cid, glyph_map);
     cid += " 0 R>>";
-    writer.put_object(descendant, std::move(cid));
+    writer.put_object(descendant, cid);
 
     std::string composite =
         "<</Type/Font/Subtype/Type0/BaseFont" + name + "/Encoding/Identity-H/DescendantFonts[";
@@ -198,7 +198,7 @@ std::string embed_font(const FontFile& face, FaceId id, int font, ObjectWriter& 
     composite += " 0 R]/ToUnicode ";
     append_integer(composite, wide_to_unicode);
     composite += " 0 R>>";
-    writer.put_object(type0, std::move(composite));
+    writer.put_object(type0, composite);
 
     resources += ' ';
     append_font_name(resources, id, true);

@@ -41,24 +41,25 @@ ObjectWriter::Entry& ObjectWriter::entry(int number) {
     return entries_[number];
 }
 
-void ObjectWriter::put_object(int number, std::string object) {
-    packed_bytes_ += object.size();
-    packed_.push_back({number, std::move(object)});
-    if (packed_.size() >= kObjectsPerStream || packed_bytes_ >= kBytesPerStream) {
+void ObjectWriter::put_object(int number, std::string_view object) {
+    packed_.push_back({number, packed_bytes_.size()});
+    packed_bytes_ += object;
+    packed_bytes_ += '\n';
+    if (packed_.size() >= kObjectsPerStream || packed_bytes_.size() >= kBytesPerStream) {
         flush_objects();
     }
 }
 
 void ObjectWriter::put_stream(int number, std::string_view entries, std::string_view data) {
     entry(number) = {1, offset_, 0};
-    std::string head;
-    append_integer(head, number);
-    head += " 0 obj\n<<";
-    head += entries;
-    head += "/Length ";
-    append_integer(head, static_cast<std::int64_t>(data.size()));
-    head += ">>\nstream\n";
-    write(head);
+    head_.clear();
+    append_integer(head_, number);
+    head_ += " 0 obj\n<<";
+    head_ += entries;
+    head_ += "/Length ";
+    append_integer(head_, static_cast<std::int64_t>(data.size()));
+    head_ += ">>\nstream\n";
+    write(head_);
     write(data);
     write("\nendstream\nendobj\n");
 }
@@ -69,25 +70,23 @@ void ObjectWriter::flush_objects() {
     }
     const int stream = reserve();
     std::string index;
-    std::string body;
     for (std::size_t i = 0; i < packed_.size(); ++i) {
         entry(packed_[i].number) = {2, static_cast<std::uint64_t>(stream),
                                     static_cast<std::uint32_t>(i)};
         append_integer(index, packed_[i].number);
         index += ' ';
-        append_integer(index, static_cast<std::int64_t>(body.size()));
+        append_integer(index, static_cast<std::int64_t>(packed_[i].offset));
         index += ' ';
-        body += packed_[i].object;
-        body += '\n';
     }
     std::string entries = "/Type/ObjStm/N ";
     append_integer(entries, static_cast<std::int64_t>(packed_.size()));
     entries += "/First ";
     append_integer(entries, static_cast<std::int64_t>(index.size()));
     entries += "/Filter/FlateDecode";
+    index += packed_bytes_;
     packed_.clear();
-    packed_bytes_ = 0;
-    put_stream(stream, entries, deflater_.compress(index + body));
+    packed_bytes_.clear();
+    put_stream(stream, entries, deflater_.compress(index));
 }
 
 void ObjectWriter::finish(int root, int info) {

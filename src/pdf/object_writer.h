@@ -24,7 +24,7 @@ class ObjectWriter {
     // A new object number; the object itself may be written later, in any order.
     int reserve();
     // A dictionary, array or other plain object, packed with its neighbours.
-    void put_object(int number, std::string object);
+    void put_object(int number, std::string_view object);
     // A stream whose data is already encoded: `entries` are its dictionary's entries (the
     // filter and the like) without /Length. Written at once.
     void put_stream(int number, std::string_view entries, std::string_view data);
@@ -46,12 +46,16 @@ class ObjectWriter {
     std::uint64_t offset_ = 0;
     int next_ = 1;
     std::vector<Entry> entries_;
+    // The objects of the object stream being filled: their numbers, and their bytes one
+    // after another, each followed by a line end, where each starts.
     struct Packed {
         int number;
-        std::string object;
+        std::size_t offset;
     };
     std::vector<Packed> packed_;
-    std::size_t packed_bytes_ = 0;
+    std::string packed_bytes_;
+    // A stream's dictionary, made anew for each: kept for its room.
+    std::string head_;
 };
 
 }  // namespace tebrio::pdf

@@ -376,12 +376,13 @@ void PdfRenderer::commit(PreparedPage& page) {
     const int contents = writer_.reserve();
     writer_.put_stream(contents, "/Filter/FlateDecode", page.content);
     const int number = writer_.reserve();
-    std::string object = "<</Type/Page/Parent ";
+    std::string& object = page_object_;
+    object = "<</Type/Page/Parent ";
     append_reference(object, pages_);
     object += "/Contents ";
     append_reference(object, contents);
     object += ">>";
-    writer_.put_object(number, std::move(object));
+    writer_.put_object(number, object);
     kids_.push_back(number);
 }
 
@@ -445,7 +446,7 @@ void PdfRenderer::finish() {
         resources += ">>";
     }
     resources += ">>";
-    writer_.put_object(resources_, std::move(resources));
+    writer_.put_object(resources_, resources);
 
     std::string pages = "<</Type/Pages/Count ";
     append_integer(pages, static_cast<std::int64_t>(kids_.size()));
@@ -463,13 +464,13 @@ void PdfRenderer::finish() {
         append_reference(pages, kids_[i]);
     }
     pages += "]>>";
-    writer_.put_object(pages_, std::move(pages));
+    writer_.put_object(pages_, pages);
 
     const int catalog = writer_.reserve();
     std::string root = "<</Type/Catalog/Pages ";
     append_reference(root, pages_);
     root += ">>";
-    writer_.put_object(catalog, std::move(root));
+    writer_.put_object(catalog, root);
 
     const int info = writer_.reserve();
     const Metadata m = metadata_.value_or(Metadata{});
@@ -480,7 +481,7 @@ void PdfRenderer::finish() {
     dictionary += "/Subject";
     append_text_string(dictionary, m.subject);
     dictionary += ">>";
-    writer_.put_object(info, std::move(dictionary));
+    writer_.put_object(info, dictionary);
     writer_.finish(catalog, info);
 }
 

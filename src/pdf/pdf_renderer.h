@@ -141,6 +141,8 @@ class PdfRenderer {
     int resources_;
     int pages_;
     std::vector<int> kids_;
+    // A page's own object, made anew for each on the writing thread: kept for its room.
+    std::string page_object_;
     struct Resource {
         std::string name;
         int object = 0;
