@@ -271,7 +271,12 @@ LayoutContext Document::worker_layout_context(TextMemo& memo, SheetTurn& turn) c
         std::copy(ascii.begin(), ascii.end(), memo.plain_->begin());
     }
     const auto measure = [this, &memo, &turn](std::string_view text, double size) {
+        if (text == memo.last_plain_) {
+            return memo.last_plain_width_ * size;
+        }
         if (const std::optional<double> width = plain_advance(memo, text)) {
+            memo.last_plain_.assign(text);
+            memo.last_plain_width_ = *width;
             return *width * size;
         }
         auto known = memo.advances_.find(text);
@@ -284,7 +289,7 @@ LayoutContext Document::worker_layout_context(TextMemo& memo, SheetTurn& turn) c
     };
     const auto split_text = [this, &memo, &turn](std::string_view text,
                                                  std::vector<TextRun>& runs) {
-        if (plain_advance(memo, text)) {
+        if (text == memo.last_plain_ || plain_advance(memo, text)) {
             return false;  // one run of the cell face
         }
         auto known = memo.runs_.find(text);

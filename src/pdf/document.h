@@ -49,6 +49,10 @@ class TextMemo {
     // The width at 1 point of each plain character in the cell face; NaN for a character not
     // met yet or not plain.
     std::optional<std::array<double, kPlainEnd>> plain_;
+    // The plain text measured last and its width at 1 point: a text is measured and then
+    // split, and a text that does not fit is measured again at smaller sizes.
+    std::string last_plain_;
+    double last_plain_width_ = 0;
     std::unordered_map<std::string, double, Hash, std::equal_to<>> advances_;
     // Empty for a text drawn as one run of the cell face.
     std::unordered_map<std::string, std::optional<std::vector<TextRun>>, Hash, std::equal_to<>>
