@@ -118,15 +118,16 @@ GenerationSummary RefereeTokens::generate(const std::string& dbs_path,
     } catch (const std::system_error&) {
     }
     LeftOut left_out;
-    const Collection collection = collect(dbs_path, chosen, skip_bad_rows ? &left_out : nullptr);
+    Collection collection = collect(dbs_path, chosen, skip_bad_rows ? &left_out : nullptr);
     if (!left_out.rows.empty() && !skip_bad_rows(left_out)) {
         throw GenerationError(left_out.rows.front());
     }
-    std::vector<Token> cards = collection.tokens;
+    // Taken, not copied: a big meet's cards are a good part of the memory the run takes.
+    std::vector<Token> cards = std::move(collection.tokens);
     std::size_t empty_lanes = 0;
     if (chosen.empty_lanes && collection.pool_first_lane && collection.pool_last_lane) {
-        const std::vector<Token> empty = empty_lane_tokens(
-            collection.tokens, {*collection.pool_first_lane, *collection.pool_last_lane});
+        const std::vector<Token> empty =
+            empty_lane_tokens(cards, {*collection.pool_first_lane, *collection.pool_last_lane});
         empty_lanes = empty.size();
         cards.insert(cards.end(), empty.begin(), empty.end());
         cards = sorted_tokens(cards, chosen.sort_order);
