@@ -51,6 +51,12 @@ TEST(CardTexts, FillTheFormatsWithTheTextFormsOfTheValues) {
     EXPECT_EQ(sparse.swimmer_line, " Otero, Ana ()");
     EXPECT_EQ(sparse.date_line, "O'Hara Park on  , ");
 
+    // Made ahead of the cards, the swimmers' lines are the cards' own.
+    const SwimmerLines ahead = swimmer_lines({&swimmer, &unknown});
+    EXPECT_THAT(ahead.swimmer, ::testing::ElementsAre(full.swimmer_line, sparse.swimmer_line));
+    EXPECT_THAT(ahead.club, ::testing::ElementsAre(full.club_line, sparse.club_line));
+    EXPECT_THAT(ahead.persons, ::testing::ElementsAre(&swimmer, &unknown));
+
     const CardTexts blank = blank_card_texts();
     EXPECT_EQ(blank.event_line, " ()");
     EXPECT_EQ(blank.unit_line, "UNIT: ");

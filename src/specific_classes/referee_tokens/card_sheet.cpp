@@ -22,6 +22,18 @@
 namespace tebrio {
 namespace {
 
+std::string swimmer_line(const Person& person) {
+    return person.team_line.empty()
+               ? fmt::format("{} {} ({})", person.person_id.text_form(), person.full_name(),
+                             person.year_of_birth.text_form())
+               : person.team_line;
+}
+
+std::string club_line(const Person& person) {
+    return fmt::format("{} {}", person.club.club_id.text_form(),
+                       person.club.short_desc.text_form());
+}
+
 using pdf::Cell;
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -263,10 +275,20 @@ class CardTextMaker {
         }
     }
 
-    // Every token of `tokens`, whose texts are then read by their place in it.
-    void learn_all(const std::vector<Token>& tokens) {
+    // Every token of `tokens`, whose texts are then read by their place in it; the lines of
+    // the swimmers in `made` are taken from there.
+    void learn_all(const std::vector<Token>& tokens, SwimmerLines* made = nullptr) {
         places_.clear();
         places_.reserve(tokens.size());
+        if (made != nullptr) {
+            for (std::size_t i = 0; i < made->persons.size(); ++i) {
+                const auto [number, added] = person_numbers_.find_or_add(made->persons[i]);
+                if (added) {
+                    persons_.push_back(
+                        PersonLines{std::move(made->swimmer[i]), std::move(made->club[i]), number});
+                }
+            }
+        }
         // The swimmers met here first are given their places at once and their lines after
         // the walk, several at a time.
         std::vector<const Person*> to_make;
@@ -466,12 +488,8 @@ class CardTextMaker {
     }
 
     static void fill_person_lines(const Person& person, PersonLines& lines) {
-        lines.swimmer = person.team_line.empty()
-                            ? fmt::format("{} {} ({})", person.person_id.text_form(),
-                                          person.full_name(), person.year_of_birth.text_form())
-                            : person.team_line;
-        lines.club = fmt::format("{} {}", person.club.club_id.text_form(),
-                                 person.club.short_desc.text_form());
+        lines.swimmer = swimmer_line(person);
+        lines.club = club_line(person);
     }
 
     // The lines of `persons`, whose places begin at `first`: a championship's swimmers are
@@ -535,9 +553,21 @@ CardTexts blank_card_texts() {
     return CardTextMaker("").blank();
 }
 
+SwimmerLines swimmer_lines(std::vector<const Person*> persons) {
+    SwimmerLines lines;
+    lines.swimmer.reserve(persons.size());
+    lines.club.reserve(persons.size());
+    for (const Person* person : persons) {
+        lines.swimmer.push_back(swimmer_line(*person));
+        lines.club.push_back(club_line(*person));
+    }
+    lines.persons = std::move(persons);
+    return lines;
+}
+
 void write_card_sheets(const Config& config, const ChampionshipHeader& header,
                        const std::vector<Token>& tokens, const std::string& report_path,
-                       Paper paper, std::shared_ptr<pdf::FontFile> face) {
+                       Paper paper, std::shared_ptr<pdf::FontFile> face, SwimmerLines* made) {
     ReportBaseRefereeTokens document(config, report_path, "portrait", paper, std::move(face));
     CardTextMaker texts_of(title_case(header.venue.text_form()));
     const PairBlock pair_block(header.description.text_form(), logo_insets(document),
@@ -552,7 +582,7 @@ void write_card_sheets(const Config& config, const ChampionshipHeader& header,
     const pdf::PageTemplate half_sheet = document.page_template(half);
     const CardTexts blank = texts_of.blank();
 
-    texts_of.learn_all(tokens);
+    texts_of.learn_all(tokens, made);
 
     // Sheets are made on every core, a few at a time, and written in order.
     const std::size_t sheets = (tokens.size() + 3) / 4;

@@ -30,11 +30,21 @@ CardTexts card_texts(const Token& token, const std::string& venue);
 // The texts of the blank right card of an odd last token.
 CardTexts blank_card_texts();
 
+// The swimmer and club lines of the cards of `persons`, in their order: they depend on the
+// swimmer alone, so they can be made before the cards are, while the results are read.
+struct SwimmerLines {
+    std::vector<const Person*> persons;
+    std::vector<std::string> swimmer, club;
+};
+SwimmerLines swimmer_lines(std::vector<const Person*> persons);
+
 // Lays the tokens out as card sheets and writes the PDF `report_path`. A token without a
 // swimmer is the card of an empty lane, one without an event a blank card form; `face`, when
-// given, is the cell face read beforehand. Throws GenerationError.
+// given, is the cell face read beforehand, and `made` the lines of swimmers made beforehand
+// (taken from it). Throws GenerationError.
 void write_card_sheets(const Config& config, const ChampionshipHeader& header,
                        const std::vector<Token>& tokens, const std::string& report_path,
-                       Paper paper = Paper::a4, std::shared_ptr<pdf::FontFile> face = nullptr);
+                       Paper paper = Paper::a4, std::shared_ptr<pdf::FontFile> face = nullptr,
+                       SwimmerLines* made = nullptr);
 
 }  // namespace tebrio

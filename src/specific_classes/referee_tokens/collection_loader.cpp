@@ -178,6 +178,9 @@ void CollectionLoader::load_persons(Collection& collection, const TableRows& tab
                    row.size() > 7 ? row[7].text_form() : std::string(), std::move(fault)});
         collection.persons.insert_or_assign(row[0], std::move(person));
     }
+    if (persons_loaded) {
+        persons_loaded(collection.persons);
+    }
 }
 
 // A Date/Time startdate comes with its full year from the database (mdb-sql's own form has

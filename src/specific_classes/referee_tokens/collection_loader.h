@@ -3,6 +3,7 @@
 // order, joining the records on their keys. Every row that cannot be used ends the
 // generation with a message naming the table, the row and the value.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ class CollectionLoader {
     // order. A row that cannot be printed stays on the records and tokens that need it, to
     // matter only if a selected card does. Throws GenerationError.
     Collection load();
+
+    // Told of the swimmers once they are all loaded, while the tables after them are still
+    // being read; the persons stay where they are for as long as the collection does.
+    std::function<void(const Collection::Persons& persons)> persons_loaded;
 
     // Checks that every token of the collection can be printed; the first one that cannot
     // ends the generation (GenerationError) unless rows are being left out, when its card goes

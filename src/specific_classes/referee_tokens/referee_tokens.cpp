@@ -5,8 +5,10 @@
 #include <future>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <tuple>
+#include <vector>
 
 #include "platform/path_text.h"
 #include "platform/program_folder.h"
@@ -64,8 +66,10 @@ std::vector<Token> sorted_tokens(const std::vector<Token>& tokens, SortOrder ord
 }
 
 Collection RefereeTokens::collect(const std::string& dbs_path, const Choices& chosen,
-                                  LeftOut* left_out) {
+                                  LeftOut* left_out,
+                                  std::function<void(const Collection::Persons&)> persons_loaded) {
     CollectionLoader loader(reader, dbs_path, left_out);
+    loader.persons_loaded = std::move(persons_loaded);
     Collection collection = loader.load();
     // The pool is the whole championship's, whatever part of it is printed.
     if (const std::optional<LaneRange> used = lanes_used(collection.tokens)) {
@@ -117,8 +121,23 @@ GenerationSummary RefereeTokens::generate(const std::string& dbs_path,
         });
     } catch (const std::system_error&) {
     }
+    // The swimmers' lines are made while the results are read, which takes longest.
+    std::future<SwimmerLines> swimmers;
+    const auto make_swimmer_lines = [&swimmers](const Collection::Persons& persons) {
+        std::vector<const Person*> all;
+        all.reserve(persons.size());
+        for (const auto& [key, person] : persons) {
+            all.push_back(person.get());
+        }
+        try {
+            swimmers = std::async(std::launch::async, swimmer_lines, std::move(all));
+        } catch (const std::system_error&) {
+            // No thread to spare: the lines are made with the cards.
+        }
+    };
     LeftOut left_out;
-    Collection collection = collect(dbs_path, chosen, skip_bad_rows ? &left_out : nullptr);
+    Collection collection =
+        collect(dbs_path, chosen, skip_bad_rows ? &left_out : nullptr, make_swimmer_lines);
     if (!left_out.rows.empty() && !skip_bad_rows(left_out)) {
         throw GenerationError(left_out.rows.front());
     }
@@ -136,8 +155,12 @@ GenerationSummary RefereeTokens::generate(const std::string& dbs_path,
     if (chosen.stacked) {
         cards = stacked_for_cutting(cards);
     }
+    std::optional<SwimmerLines> made;
+    if (swimmers.valid()) {
+        made = swimmers.get();
+    }
     write_card_sheets(config, collection.header, cards, report_path, chosen.paper,
-                      face.valid() ? face.get() : nullptr);
+                      face.valid() ? face.get() : nullptr, made ? &*made : nullptr);
     return {printed, sheets_for(printed), std::move(left_out), collection.unseeded_entries,
             empty_lanes};
 }

@@ -31,7 +31,8 @@ struct ChampionshipHeader {
 struct Collection {
     ChampionshipHeader header;
     std::unordered_map<Value, std::unique_ptr<const Club>, ValueHash> clubs;
-    std::unordered_map<Value, std::unique_ptr<const Person>, ValueHash> persons;
+    using Persons = std::unordered_map<Value, std::unique_ptr<const Person>, ValueHash>;
+    Persons persons;
     std::unordered_map<std::string, std::unique_ptr<const Event>> events;
     std::vector<Token> tokens;  // the selected tokens, in their final order
     // What is wrong with rows that were read but cannot be printed, for the tokens and the
@@ -69,8 +70,11 @@ class RefereeTokens {
     // Everything `report` does before the layout: read, join, order and select. With
     // `left_out`, a row that cannot be printed is left out and put there with the selected
     // cards it takes, instead of ending the generation.
+    // `persons_loaded`, when set, is told of the swimmers as soon as they are loaded (see
+    // CollectionLoader::persons_loaded).
     Collection collect(const std::string& dbs_path, const Choices& chosen,
-                       LeftOut* left_out = nullptr);
+                       LeftOut* left_out = nullptr,
+                       std::function<void(const Collection::Persons&)> persons_loaded = {});
 
     Config& config;
     ChampionshipReader& reader;
