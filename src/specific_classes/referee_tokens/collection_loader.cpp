@@ -179,7 +179,7 @@ void CollectionLoader::load_persons(Collection& collection, const TableRows& tab
         collection.persons.insert_or_assign(row[0], std::move(person));
     }
     if (persons_loaded) {
-        persons_loaded(collection.persons);
+        persons_loaded(collection);
     }
 }
 

@@ -32,9 +32,10 @@ class CollectionLoader {
     // matter only if a selected card does. Throws GenerationError.
     Collection load();
 
-    // Told of the swimmers once they are all loaded, while the tables after them are still
-    // being read; the persons stay where they are for as long as the collection does.
-    std::function<void(const Collection::Persons& persons)> persons_loaded;
+    // Told of the collection being loaded once its swimmers are, while the tables after them
+    // are still being read. Work it starts on them goes into the collection's `pending`: the
+    // persons stay where they are until that work is done, whatever happens to the loading.
+    std::function<void(Collection& loading)> persons_loaded;
 
     // Checks that every token of the collection can be printed; the first one that cannot
     // ends the generation (GenerationError) unless rows are being left out, when its card goes

@@ -67,7 +67,7 @@ std::vector<Token> sorted_tokens(const std::vector<Token>& tokens, SortOrder ord
 
 Collection RefereeTokens::collect(const std::string& dbs_path, const Choices& chosen,
                                   LeftOut* left_out,
-                                  std::function<void(const Collection::Persons&)> persons_loaded) {
+                                  std::function<void(Collection& loading)> persons_loaded) {
     CollectionLoader loader(reader, dbs_path, left_out);
     loader.persons_loaded = std::move(persons_loaded);
     Collection collection = loader.load();
@@ -121,16 +121,22 @@ GenerationSummary RefereeTokens::generate(const std::string& dbs_path,
         });
     } catch (const std::system_error&) {
     }
-    // The swimmers' lines are made while the results are read, which takes longest.
-    std::future<SwimmerLines> swimmers;
-    const auto make_swimmer_lines = [&swimmers](const Collection::Persons& persons) {
+    // The swimmers' lines are made while the results are read, which takes longest. They
+    // outlive the collection, whose end waits for the work that makes them.
+    SwimmerLines swimmers;
+    bool swimmers_ahead = false;
+    const auto make_swimmer_lines = [&swimmers, &swimmers_ahead](Collection& loading) {
         std::vector<const Person*> all;
-        all.reserve(persons.size());
-        for (const auto& [key, person] : persons) {
+        all.reserve(loading.persons.size());
+        for (const auto& [key, person] : loading.persons) {
             all.push_back(person.get());
         }
         try {
-            swimmers = std::async(std::launch::async, swimmer_lines, std::move(all));
+            loading.pending.push_back(
+                std::async(std::launch::async, [&swimmers, all = std::move(all)]() mutable {
+                    swimmers = swimmer_lines(std::move(all));
+                }));
+            swimmers_ahead = true;
         } catch (const std::system_error&) {
             // No thread to spare: the lines are made with the cards.
         }
@@ -138,6 +144,9 @@ GenerationSummary RefereeTokens::generate(const std::string& dbs_path,
     LeftOut left_out;
     Collection collection =
         collect(dbs_path, chosen, skip_bad_rows ? &left_out : nullptr, make_swimmer_lines);
+    for (std::future<void>& work : collection.pending) {
+        work.get();
+    }
     if (!left_out.rows.empty() && !skip_bad_rows(left_out)) {
         throw GenerationError(left_out.rows.front());
     }
@@ -155,12 +164,8 @@ GenerationSummary RefereeTokens::generate(const std::string& dbs_path,
     if (chosen.stacked) {
         cards = stacked_for_cutting(cards);
     }
-    std::optional<SwimmerLines> made;
-    if (swimmers.valid()) {
-        made = swimmers.get();
-    }
     write_card_sheets(config, collection.header, cards, report_path, chosen.paper,
-                      face.valid() ? face.get() : nullptr, made ? &*made : nullptr);
+                      face.valid() ? face.get() : nullptr, swimmers_ahead ? &swimmers : nullptr);
     return {printed, sheets_for(printed), std::move(left_out), collection.unseeded_entries,
             empty_lanes};
 }

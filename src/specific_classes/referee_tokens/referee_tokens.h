@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,10 @@ struct Collection {
     // once collected, the lowest and the highest lane that any result of it uses.
     std::optional<std::int64_t> pool_first_lane;
     std::optional<std::int64_t> pool_last_lane;
+    // Work started on the records while they were still being loaded (see
+    // CollectionLoader::persons_loaded). Last, so that it is waited for before any record
+    // goes, however the collection ends.
+    std::vector<std::future<void>> pending;
 };
 
 // The tokens in `order`; `tokens` is left as it was. Tokens equal in every key keep their
@@ -70,11 +75,11 @@ class RefereeTokens {
     // Everything `report` does before the layout: read, join, order and select. With
     // `left_out`, a row that cannot be printed is left out and put there with the selected
     // cards it takes, instead of ending the generation.
-    // `persons_loaded`, when set, is told of the swimmers as soon as they are loaded (see
-    // CollectionLoader::persons_loaded).
+    // `persons_loaded`, when set, is told of the collection as soon as its swimmers are
+    // loaded (see CollectionLoader::persons_loaded).
     Collection collect(const std::string& dbs_path, const Choices& chosen,
                        LeftOut* left_out = nullptr,
-                       std::function<void(const Collection::Persons&)> persons_loaded = {});
+                       std::function<void(Collection& loading)> persons_loaded = {});
 
     Config& config;
     ChampionshipReader& reader;
