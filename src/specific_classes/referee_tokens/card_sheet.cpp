@@ -5,15 +5,12 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
-#include <future>
 #include <optional>
 #include <string_view>
-#include <system_error>
 #include <unordered_map>
 
 #include "pdf/page_template.h"
 #include "pdf/units.h"
-#include "pdf/worker_pool.h"
 #include "platform/translate.h"
 #include "specific_classes/referee_tokens/address_slots.h"
 #include "specific_classes/referee_tokens/title_case.h"
@@ -289,9 +286,6 @@ class CardTextMaker {
                 }
             }
         }
-        // The swimmers met here first are given their places at once and their lines after
-        // the walk, several at a time.
-        std::vector<const Person*> to_make;
         const Event* last_event = nullptr;
         const EventLines* last_lines = nullptr;
         for (const Token& token : tokens) {
@@ -306,17 +300,11 @@ class CardTextMaker {
                 place.unit = &units_.of(unit_, token.unit);
                 place.lane = &lanes_.of(lane_, token.lane);
                 if (token.person != nullptr) {
-                    const auto [number, added] = person_numbers_.find_or_add(token.person);
-                    if (added) {
-                        persons_.push_back(PersonLines{{}, {}, number});
-                        to_make.push_back(token.person);
-                    }
-                    place.person = &persons_[number];
+                    place.person = &person_lines(*token.person);
                 }
             }
             places_.push_back(place);
         }
-        make_person_lines(to_make, persons_.size() - to_make.size());
     }
 
     // The texts of the token at `index` of those learnt all at once, as views of the lines
@@ -481,42 +469,9 @@ class CardTextMaker {
     const PersonLines& person_lines(const Person& person) {
         const auto [number, added] = person_numbers_.find_or_add(&person);
         if (added) {
-            persons_.push_back(PersonLines{{}, {}, number});
-            fill_person_lines(person, persons_.back());
+            persons_.push_back(PersonLines{swimmer_line(person), club_line(person), number});
         }
         return persons_[number];
-    }
-
-    static void fill_person_lines(const Person& person, PersonLines& lines) {
-        lines.swimmer = swimmer_line(person);
-        lines.club = club_line(person);
-    }
-
-    // The lines of `persons`, whose places begin at `first`: a championship's swimmers are
-    // thousands, and their lines are made on a few cores at once, each line by one thread.
-    void make_person_lines(const std::vector<const Person*>& persons, std::size_t first) {
-        const auto make = [&](std::size_t from, std::size_t to) {
-            for (std::size_t i = from; i < to; ++i) {
-                fill_person_lines(*persons[i], persons_[first + i]);
-            }
-        };
-        const std::size_t parts =
-            std::clamp<std::size_t>(std::min(pdf::usable_cores(), kMostLineMakers), 1,
-                                    persons.size() / kLeastLinesAPart + 1);
-        const std::size_t share = (persons.size() + parts - 1) / parts;
-        std::vector<std::future<void>> others;
-        for (std::size_t from = share; from < persons.size(); from += share) {
-            const std::size_t to = std::min(persons.size(), from + share);
-            try {
-                others.push_back(std::async(std::launch::async, make, from, to));
-            } catch (const std::system_error&) {
-                make(from, to);  // no thread to spare
-            }
-        }
-        make(0, std::min(persons.size(), share));
-        for (std::future<void>& other : others) {
-            other.get();
-        }
     }
 
     const std::string venue_;
@@ -528,8 +483,6 @@ class CardTextMaker {
     // By the swimmer's number; a deque, so that the lines stay where they are.
     AddressSlots<Person> person_numbers_;
     std::deque<PersonLines> persons_;
-    static constexpr std::size_t kMostLineMakers = 4;
-    static constexpr std::size_t kLeastLinesAPart = 512;
     // By token, for the tokens learnt all at once; the lines stay where their deques and
     // tables put them.
     struct Place {
